@@ -1,0 +1,36 @@
+#pragma once
+// Number and text forms shared by the screen, the wire, the tickets and the
+// reports. None of them depends on the machine's locale: the race office
+// expects the Brazilian decimal comma on screen and the point on the wire,
+// whatever the operating system is set to.
+
+#include <QDate>
+#include <QString>
+
+namespace fmt {
+
+// Rounds half away from zero, as the office's paper forms always did.
+double roundTo(double value, int decimals);
+
+QString pointForm(double seconds);        // 12.346
+QString commaForm(double seconds);        // 12,346
+QString speedForm(double kmh);            // 12,3
+QString liveMinutesForm(double seconds);  // 59,999 / 1:2,345
+QString printedMinutesForm(double seconds);  // 09.870 / 1:05.123
+
+// Display masks of the grids and fields: "####0.000", "##0.0", "#0.000".
+QString timeMask(double seconds);
+QString speedMask(double kmh);
+QString dialMask(double seconds);
+
+QString dateForm(const QDate &date);  // dd/MM/yyyy
+QDate parseDate(const QString &text); // invalid QDate when the text is not a date
+
+QString soDigitos(const QString &text);
+QString trocaSeparador(const QString &text);
+
+// Reads a controller value ("12.345", "0.5", "12"): digits with an optional
+// decimal point or comma. Anything else leaves ok false and returns 0.
+double readDecimal(const QString &text, bool *ok = nullptr);
+
+}  // namespace fmt
