@@ -1,0 +1,71 @@
+#include "FirebirdEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace {
+
+const char *const kSystemRoots[] = {
+    "/usr/lib/x86_64-linux-gnu/firebird/3.0",
+    "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+    "/usr/lib/firebird/3.0",
+    "/opt/firebird",
+};
+
+QString findSystemRoot()
+{
+    for (const char *root : kSystemRoots)
+        if (QFileInfo::exists(QString::fromLatin1(root) + QStringLiteral("/plugins")))
+            return QString::fromLatin1(root);
+    return QString();
+}
+
+bool fillRoot(const QString &dir, const QString &system)
+{
+    QFile conf(dir + QStringLiteral("/firebird.conf"));
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("ServerMode = Classic\n");
+    conf.close();
+    for (const char *name : {"plugins", "UDF", "lib", "firebird.msg", "plugins.conf"}) {
+        const QString target = system + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target))
+            QFile::link(target, dir + QLatin1Char('/') + QLatin1String(name));
+    }
+    // The engine refuses a character-set module that resolves outside its
+    // root, so the intl folder is a real copy rather than a link.
+    QDir().mkpath(dir + QStringLiteral("/intl"));
+    for (const char *name : {"intl/libfbintl.so", "intl/fbintl.conf"}) {
+        const QString source = QFileInfo(system + QLatin1Char('/') + QLatin1String(name)).canonicalFilePath();
+        if (source.isEmpty() || !QFile::copy(source, dir + QLatin1Char('/') + QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString prepareSharedFirebirdEngine()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD"))
+        return qEnvironmentVariable("FIREBIRD");
+    const QString system = findSystemRoot();
+    if (system.isEmpty())
+        return QString();
+
+    const QString root = QDir::tempPath() + QStringLiteral("/velarda-firebird-%1").arg(getuid());
+    if (!QFileInfo::exists(root + QStringLiteral("/intl/libfbintl.so"))) {
+        // Several programs may start together: build aside, then rename into place.
+        QTemporaryDir staging(root + QStringLiteral("-XXXXXX"));
+        staging.setAutoRemove(true);
+        if (!staging.isValid() || !fillRoot(staging.path(), system))
+            return QString();
+        if (QDir().rename(staging.path(), root))
+            staging.setAutoRemove(false);
+    }
+    qputenv("FIREBIRD", root.toLocal8Bit());
+    return root;
+}
