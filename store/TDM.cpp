@@ -2,7 +2,9 @@
 
 #include "Connection.h"
 #include "Dialogs.h"
+#include "ErrorHook.h"
 #include "ProgramFolder.h"
+#include "Schema.h"
 #include "SqlExec.h"
 
 #include <QFileInfo>
@@ -131,7 +133,11 @@ void TDM::openDatabase(const QString &databaseString)
 {
     for (NamedQuery *q : findChildren<NamedQuery *>())
         q->close();
-    store::openDatabase(databaseString, QLatin1String(kConnection));
+    QSqlDatabase db = store::openDatabase(databaseString, QLatin1String(kConnection));
+    const QStringList missing = schema::checkDatabase(db);
+    if (!missing.isEmpty())
+        throw VelardaError(QStringLiteral("O banco de dados %1 não tem o que o sistema precisa:\n%2")
+                               .arg(databaseString, missing.join(QLatin1Char('\n'))));
     for (NamedQuery *q : {qryOrganizador, qryConfiguracao, qryCampeonato, qryResultados, qryResult_Treinos,
                           qryInscricao, qryCategoria, qryEvento, qryDesclassificados})
         q->open();
