@@ -13,6 +13,7 @@
 #include "DiscoveryServer.h"
 #include "ErrorHook.h"
 #include "ProgramFolder.h"
+#include "Win1252.h"
 
 using namespace discovery;
 
@@ -113,7 +114,8 @@ private:
 void TestDiscovery::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    setProgramFolder(m_dir.path() + "/KIV Zezavazazevod/");
+    // An accented folder shows that the answer travels in the single-byte code page.
+    setProgramFolder(m_dir.path() + "/Inscrições KIV/");
 }
 
 void TestDiscovery::answers_data()
@@ -214,7 +216,7 @@ void TestDiscovery::roundTrip()
     QVERIFY(clock.elapsed() >= 400);
     QCOMPARE(r.serverFound, QString("S"));
     QCOMPARE(r.serverAddress, localAddress());
-    QCOMPARE(r.serverFolder, m_dir.path() + "/KIV Zezavazazevod/");
+    QCOMPARE(r.serverFolder, m_dir.path() + "/Inscrições KIV/");
     QCOMPARE(r.log, QStringList{localAddress() + ":" + programFolder()});
     QCOMPARE(databaseLine(r), exampleDatabaseLine());
 
@@ -274,8 +276,9 @@ void TestDiscovery::serverIgnoresAllButExactPing()
     QVERIFY(server.isActive());
     peer.writeDatagram("PING", QHostAddress::LocalHost, port);
     QTRY_VERIFY(peer.hasPendingDatagrams());
-    QCOMPARE(QString::fromLatin1(peer.receiveDatagram().data()),
-             localAddress() + ":" + programFolder());
+    const QByteArray answer = peer.receiveDatagram().data();
+    QVERIFY(answer.contains("Inscri\xe7\xf5" "es"));
+    QCOMPARE(win1252::decode(answer), localAddress() + ":" + programFolder());
     QTest::qWait(60);
     QVERIFY(!peer.hasPendingDatagrams());
 }
