@@ -75,14 +75,19 @@ void SerialLink::onReadyRead()
 
 void SerialLink::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || !m_port.isOpen())
+    // A device that is unplugged reports a resource error; a pseudo-terminal
+    // whose other side closed keeps waking the reader with nothing to read,
+    // which Qt reports as a read error. Either way the line is gone.
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen())
         return;
-    const QString reason = m_port.errorString();
-    // Closing from inside the port's own signal is safe only once it returns.
-    QMetaObject::invokeMethod(this, [this, reason] {
+    // Closing from inside the port's own signal is safe only once it returns;
+    // the errors repeat until then, the message must not.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_port.isOpen())
+            return;
         close();
-        emit portLost(QStringLiteral("A porta serial %1 foi desconectada (%2). Verifique o cabo "
-                                     "do controlador e clique em \"Comunicar\" para reconectar.")
-                          .arg(m_name, reason));
+        emit portLost(QStringLiteral("A porta serial %1 foi desconectada. Verifique o cabo do "
+                                     "controlador e clique em \"Comunicar\" para reconectar.")
+                          .arg(m_name));
     }, Qt::QueuedConnection);
 }
