@@ -68,6 +68,13 @@ bool readValue(const QString &text, double *value)
 
 double round3(double v) { return fmt::roundTo(v, 3); }
 
+// The check button after a start or an abort depends on the controller's kind.
+void captionByKind(StartButtons &b, bool newer)
+{
+    b.alinharCaption = newer ? QStringLiteral("Check") : QStringLiteral("Alinhar");
+    b.alinharImage = newer ? 12 : 7;
+}
+
 QString name(const char *prefix, QChar lane) { return QLatin1String(prefix) + lane; }
 }  // namespace
 
@@ -419,8 +426,7 @@ void ControllerProtocol::onNotice(Notice notice)
             b.alinharEnabled = true;
             b.largadaEnabled = false;
             b.largadaCaption = QStringLiteral("Largada");
-            b.alinharCaption = newer ? QStringLiteral("Check") : QStringLiteral("Alinhar");
-            b.alinharImage = newer ? 12 : 7;
+            captionByKind(b, newer);
         });
         break;
     }
@@ -471,8 +477,7 @@ void ControllerProtocol::largada()
 {
     const bool newer = isNewerController();
     changeButtons([newer](StartButtons &b) {
-        b.alinharCaption = newer ? QStringLiteral("Check") : QStringLiteral("Alinhar");
-        b.alinharImage = newer ? 12 : 7;
+        captionByKind(b, newer);
         b.largadaEnabled = false;
     });
     if (newer)
@@ -560,10 +565,7 @@ void ControllerProtocol::setButtons(const StartButtons &buttons)
 void ControllerProtocol::setAlinharByKind()
 {
     const bool newer = isNewerController();
-    changeButtons([newer](StartButtons &b) {
-        b.alinharCaption = newer ? QStringLiteral("Check") : QStringLiteral("Alinhar");
-        b.alinharImage = newer ? 12 : 7;
-    });
+    changeButtons([newer](StartButtons &b) { captionByKind(b, newer); });
 }
 
 bool ControllerProtocol::isNewerController() const
