@@ -1,0 +1,67 @@
+#include "LiveDisplay.h"
+
+namespace {
+const char *const kTimeFields[] = {"lblRA", "lblPA", "lbl50A", "lbl100A", "lblFA", "lblPistaA",
+                                   "lblRB", "lblPB", "lbl50B", "lbl100B", "lblFB", "lblPistaB"};
+const char *const kSpeedFields[] = {"lblVA", "lblVB"};
+const char *const kPartialSpeedFields[] = {"lblVBA", "lblVCA", "lblVBB", "lblVCB"};
+}  // namespace
+
+LiveDisplay::LiveDisplay(QObject *parent) : QObject(parent)
+{
+    for (const char *name : kTimeFields)
+        m_texts.insert(QLatin1String(name), QStringLiteral("00.000"));
+    for (const char *name : kSpeedFields)
+        m_texts.insert(QLatin1String(name), QStringLiteral("000.0"));
+    for (const char *name : kPartialSpeedFields)
+        m_texts.insert(QLatin1String(name), QStringLiteral("000"));
+    m_texts.insert(QStringLiteral("lblStatusA"), QStringLiteral("Status A"));
+    m_texts.insert(QStringLiteral("lblStatusB"), QStringLiteral("Status B"));
+    m_texts.insert(QStringLiteral("lblTreeMode"), QStringLiteral("PRO"));
+
+    for (const char *name : {"spPSA1", "spPSA2", "spEAA1", "spEAA2", "spPSB1", "spPSB2", "spEBA1",
+                             "spEBA2", "spE_AC", "spE_AD", "spE_AE", "spE_AF", "spE_AG", "spE_AI",
+                             "spE_AJ", "spE_BC", "spE_BD", "spE_BE", "spE_BF", "spE_BG", "spE_BI",
+                             "spE_BJ"})
+        m_lamps.insert(QLatin1String(name), silver);
+    for (const char *name : {"spAA1", "spAA2", "spAA3", "spAB1", "spAB2", "spAB3", "spVEA", "spVEB",
+                             "spQA", "spQB", "spAzul"})
+        m_lamps.insert(QLatin1String(name), dark);
+}
+
+void LiveDisplay::setText(const QString &control, const QString &text)
+{
+    auto it = m_texts.find(control);
+    if (it == m_texts.end())
+        it = m_texts.insert(control, QString());
+    // Hub messages and monitors follow each value even when the text repeats,
+    // but the widgets only need to hear about real changes.
+    if (*it == text)
+        return;
+    *it = text;
+    emit textChanged(control, text);
+}
+
+void LiveDisplay::setLamp(const QString &shape, const QString &colour)
+{
+    auto it = m_lamps.find(shape);
+    if (it == m_lamps.end())
+        it = m_lamps.insert(shape, QString());
+    if (*it == colour)
+        return;
+    *it = colour;
+    emit lampChanged(shape, colour);
+}
+
+void LiveDisplay::resetRunTexts(bool withPartialSpeeds)
+{
+    for (const char *name : kTimeFields)
+        setText(QLatin1String(name), QStringLiteral("00.000"));
+    for (const char *name : kSpeedFields)
+        setText(QLatin1String(name), QStringLiteral("000"));
+    if (withPartialSpeeds)
+        for (const char *name : kPartialSpeedFields)
+            setText(QLatin1String(name), QStringLiteral("000"));
+    setText(QStringLiteral("lblStatusA"), QString());
+    setText(QStringLiteral("lblStatusB"), QString());
+}

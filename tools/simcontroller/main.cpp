@@ -1,0 +1,117 @@
+// velarda-simcontroller: a timing controller for demos, training and tests.
+
+#include "SimController.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velarda-simcontroller"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulador do controlador de cronometragem: responde aos comandos da estação\n"
+        "(reler@, check@, alinhar@, start@, stop@, fechapista@, modos de árvore, atrasos,\n"
+        "tempo de lâmpadas, modo de largada, brilho e textos dos placares) e envia\n"
+        "os avisos e os tempos de uma largada como o controlador real."));
+    parser.addHelpOption();
+    const QCommandLineOption ptyLink(QStringLiteral("pty-link"),
+        QStringLiteral("Cria um pseudo-terminal e um link CAMINHO para o lado que a estação abre."),
+        QStringLiteral("CAMINHO"));
+    const QCommandLineOption device(QStringLiteral("device"),
+        QStringLiteral("Usa uma porta serial real (ex.: /dev/ttyUSB0) em vez do pseudo-terminal."),
+        QStringLiteral("DISPOSITIVO"));
+    const QCommandLineOption baud(QStringLiteral("baud"),
+        QStringLiteral("Velocidade da linha: 14400 (padrão) ou 4800; também dita o ritmo de envio."),
+        QStringLiteral("BAUD"), QStringLiteral("14400"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+        QStringLiteral("Versão enviada em \"versao:\" (padrão 4.5; até 4.3 é o controlador antigo)."),
+        QStringLiteral("VERSAO"), QStringLiteral("4.5"));
+    const QCommandLineOption startMode(QStringLiteral("start-mode"),
+        QStringLiteral("Modo de largada inicial: manual (padrão) ou auto."),
+        QStringLiteral("MODO"), QStringLiteral("manual"));
+    const QCommandLineOption jump(QStringLiteral("jump"),
+        QStringLiteral("Queimada: A, B (sempre nessa pista) ou random (de vez em quando)."),
+        QStringLiteral("PISTA"));
+    const QCommandLineOption notStaged(QStringLiteral("not-staged"),
+        QStringLiteral("A pista A ou B não está no sensor de estágio: check@ responde nao_alinhar."),
+        QStringLiteral("PISTA"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+        QStringLiteral("Semente dos tempos aleatórios (repete as mesmas largadas)."),
+        QStringLiteral("N"));
+    const QCommandLineOption garbage(QStringLiteral("garbage"),
+        QStringLiteral("Mistura lixo, valores inválidos e avisos errados no meio da largada."));
+    const QCommandLineOption fast(QStringLiteral("fast"),
+        QStringLiteral("Sem ritmo de linha nem tempos reais: tudo sai de imediato (para testes)."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+        QStringLiteral("Não mostra o que recebe e envia."));
+    parser.addOptions({ptyLink, device, baud, firmware, startMode, jump, notStaged, seed, garbage,
+                       fast, quiet});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    SimOptions options;
+    options.ptyLink = parser.value(ptyLink);
+    options.device = parser.value(device);
+    options.baud = parser.value(baud).toInt();
+    options.firmware = parser.value(firmware);
+    options.autoStart = parser.value(startMode) == QLatin1String("auto");
+    options.jump = parser.value(jump);
+    options.notStaged = parser.value(notStaged).toUpper();
+    if (parser.isSet(seed)) {
+        options.seed = parser.value(seed).toUInt(&options.seeded);
+        if (!options.seeded) {
+            err << "semente inválida: " << parser.value(seed) << Qt::endl;
+            return 2;
+        }
+    }
+    options.garbage = parser.isSet(garbage);
+    options.fast = parser.isSet(fast);
+    options.quiet = parser.isSet(quiet);
+    if (options.baud != 14400 && options.baud != 4800) {
+        err << "velocidade inválida: " << parser.value(baud) << " (use 14400 ou 4800)" << Qt::endl;
+        return 2;
+    }
+    if (!options.jump.isEmpty() && options.jump != QLatin1String("A") &&
+        options.jump != QLatin1String("B") && options.jump != QLatin1String("random")) {
+        err << "--jump aceita A, B ou random" << Qt::endl;
+        return 2;
+    }
+    if (options.ptyLink.isEmpty() && options.device.isEmpty()) {
+        err << "informe --pty-link CAMINHO ou --device DISPOSITIVO (veja --help)" << Qt::endl;
+        return 2;
+    }
+
+    SimController sim(options);
+    QString error;
+    if (!sim.open(&error)) {
+        err << error << Qt::endl;
+        return 1;
+    }
+
+    // Ctrl+C and kill end the event loop, so the link is removed on the way out.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    return app.exec();
+}
