@@ -57,6 +57,11 @@ void MessageHub::close()
         c.socket->abort();
 }
 
+quint16 MessageHub::port() const
+{
+    return m_server->isListening() ? m_server->serverPort() : m_port;
+}
+
 bool MessageHub::isListening() const { return m_server->isListening(); }
 
 MessageHub::Client *MessageHub::find(QTcpSocket *socket)

@@ -26,8 +26,9 @@ public:
     explicit MessageHub(QObject *parent = nullptr);
     ~MessageHub() override;
 
+    // Port 0 lets the system choose (tests); port() then tells the one in use.
     void setPort(quint16 port) { m_port = port; }
-    quint16 port() const { return m_port; }
+    quint16 port() const;
     // Listens on every interface. False with lastError() when the port is taken.
     bool open(const QHostAddress &address = QHostAddress::Any);
     void close();
