@@ -1,6 +1,7 @@
 #include "HubClient.h"
 
 #include "HubMessages.h"
+#include "SocketText.h"
 #include "Win1252.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ HubClient::HubClient(QObject *parent) : QObject(parent), m_socket(new QTcpSocket
     connect(m_socket, &QTcpSocket::connected, this,
             [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        emit failed(QStringLiteral("Envio ao hub de mensagens falhou: ") + m_socket->errorString());
+        emit failed(QStringLiteral("Envio ao hub de mensagens falhou: ") + socketErrorText(*m_socket));
     });
 }
 

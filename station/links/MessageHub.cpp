@@ -1,6 +1,7 @@
 #include "MessageHub.h"
 
 #include "HubMessages.h"
+#include "SocketText.h"
 #include "Win1252.h"
 
 #include <QTcpServer>
@@ -89,7 +90,7 @@ void MessageHub::onNewConnection()
                         return;  // an orderly goodbye is not an error
                     const Client *c = find(socket);
                     emit clientError(QStringLiteral("Hub de mensagens: cliente %1: %2")
-                                         .arg(c ? c->address : QString(), socket->errorString()));
+                                         .arg(c ? c->address : QString(), socketErrorText(*socket)));
                 });
         emit logLine(QStringLiteral("Servidor :> Conectado => ") + client.address);
         // Everybody, the newcomer included, learns where the race is.

@@ -42,6 +42,14 @@ struct Station {
             [&] { return link.client().isConnected() && link.server().clientCount() == clients; }, 5000);
     }
     quint16 port() { return link.server().port(); }
+    // Waits until the clients are in the hub's list, after the station's own.
+    bool admit(std::initializer_list<HubTestClient *> clients)
+    {
+        for (HubTestClient *c : clients)
+            if (!c->waitConnected())
+                return false;
+        return QTest::qWaitFor([&] { return link.server().clientCount() == int(clients.size()) + 1; }, 5000);
+    }
 };
 
 }  // namespace
@@ -99,8 +107,7 @@ void TestMessageHub::statusTextsDriveLightOnlyAsWholeChunk()
     QVERIFY(st.open());
     HubTestClient sender(st.port());
     HubTestClient display(st.port());
-    QVERIFY(sender.waitConnected() && display.waitConnected());
-    QTRY_COMPARE(st.link.server().clientCount(), 3);
+    QVERIFY(st.admit({&sender, &display}));
 
     sender.send("EnviaWhats:Conectado");
     QTRY_COMPARE(st.lights, QList<bool>{true});
@@ -165,8 +172,7 @@ void TestMessageHub::splitMessageRelayedWhole()
     QVERIFY(st.open());
     HubTestClient writer(st.port());
     HubTestClient reader(st.port());
-    QVERIFY(writer.waitConnected() && reader.waitConnected());
-    QTRY_COMPARE(st.link.server().clientCount(), 3);
+    QVERIFY(st.admit({&writer, &reader}));
 
     writer.send(win1252::encode("pilA:JO"));
     QTest::qWait(30);
@@ -182,8 +188,7 @@ void TestMessageHub::clientResetMidMessageLeavesOthersClean()
     QVERIFY(st.open());
     auto dying = std::make_unique<HubTestClient>(st.port());
     HubTestClient reader(st.port());
-    QVERIFY(dying->waitConnected() && reader.waitConnected());
-    QTRY_COMPARE(st.link.server().clientCount(), 3);
+    QVERIFY(st.admit({dying.get(), &reader}));
 
     dying->send("FA:12,3");
     QTest::qWait(30);
@@ -206,8 +211,7 @@ void TestMessageHub::nonReadingClientDroppedAtBound()
     QVERIFY(st.open());
     HubTestClient stuck(st.port(), /*reads=*/false);
     HubTestClient reader(st.port());
-    QVERIFY(stuck.waitConnected() && reader.waitConnected());
-    QTRY_COMPARE(st.link.server().clientCount(), 3);
+    QVERIFY(st.admit({&stuck, &reader}));
 
     const QByteArray block = QByteArray(64 * 1024 - 1, 'x') + '@';
     qint64 sent = 0;
@@ -236,8 +240,7 @@ void TestMessageHub::floodsAndBinaryBytes()
     // Binary flood in whole messages: relayed byte for byte, nothing crashes.
     {
         HubTestClient flooder(st.port());
-        QVERIFY(flooder.waitConnected());
-        QTRY_COMPARE(st.link.server().clientCount(), 3);
+        QVERIFY(st.admit({&reader, &flooder}));
         QByteArray flood;
         for (int i = 0; i < 2 * 1024 * 1024; ++i)
             flood += (i % 97 == 96) ? '@' : char(i * 31 % 256 == '@' ? 0 : i * 31 % 256);
@@ -251,8 +254,7 @@ void TestMessageHub::floodsAndBinaryBytes()
 
     // A flood with no end mark is not a message: the flooder goes, nothing of it reaches the others.
     HubTestClient babbler(st.port());
-    QVERIFY(babbler.waitConnected());
-    QTRY_COMPARE(st.link.server().clientCount(), 3);
+    QVERIFY(st.admit({&reader, &babbler}));
     babbler.send(QByteArray(1024 * 1024, '\xff'));
     QTRY_COMPARE(st.link.server().clientCount(), 2);
     hub::envia("Largada", "s");

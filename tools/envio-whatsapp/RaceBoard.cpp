@@ -35,16 +35,13 @@ RaceBoard::Change RaceBoard::apply(const HubItem &item)
 {
     const QString &key = item.key;
     const QString &value = item.value;
-    if (key == QLatin1String("campeonato")) {
-        m_race.campeonato = value;
-        return Change::Race;
-    }
-    if (key == QLatin1String("evento")) {
-        m_race.evento = value;
-        return Change::Race;
-    }
-    if (key == QLatin1String("local")) {
-        m_race.local = value;
+    static const QHash<QString, QString RaceSnapshot::*> raceFields = {
+        {QStringLiteral("campeonato"), &RaceSnapshot::campeonato},
+        {QStringLiteral("evento"), &RaceSnapshot::evento},
+        {QStringLiteral("local"), &RaceSnapshot::local},
+    };
+    if (QString RaceSnapshot::*field = raceFields.value(key, nullptr)) {
+        m_race.*field = value;
         return Change::Race;
     }
     if (key == QLatin1String("Nova")) {

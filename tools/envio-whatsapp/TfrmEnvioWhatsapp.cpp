@@ -94,6 +94,7 @@ TfrmEnvioWhatsapp::TfrmEnvioWhatsapp(const QString &folder, QWidget *parent)
     grdPistas->setVerticalHeaderLabels(titles);
     grdPistas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPistas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdPistas->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     for (int r = 0; r <= kRowCount; ++r)
         for (int c = 0; c < 2; ++c)
             grdPistas->setItem(r, c, new QTableWidgetItem);
@@ -118,8 +119,9 @@ TfrmEnvioWhatsapp::TfrmEnvioWhatsapp(const QString &folder, QWidget *parent)
     connect(m_socket, &QTcpSocket::disconnected, this, &TfrmEnvioWhatsapp::onDisconnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TfrmEnvioWhatsapp::onReadyRead);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        setStatus(QStringLiteral("Sem conexão com a cronometragem (%1); tentando de novo...")
-                      .arg(m_socket->errorString()));
+        setStatus(QStringLiteral("Sem conexão com a cronometragem em %1:%2; tentando de novo...")
+                      .arg(edtServidor->text().trimmed())
+                      .arg(edtPorta->value()));
         m_tmrReconecta.start();
     });
 
