@@ -1,0 +1,76 @@
+#pragma once
+// The station's message hub (S_Server): whatever any client writes is relayed
+// to every connection, the writer's and the station's own included, in the
+// order the connections were accepted. Every client is untrusted: one that
+// stops reading, floods or dies half-way through a message must not disturb
+// the others.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+
+class MessageHub : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kDefaultPort = 3333;
+    // Output waiting for a client that does not read; past it the client is dropped.
+    static constexpr qint64 kMaxPending = 1024 * 1024;
+    // Text of one client without an end mark; past it the client is dropped.
+    static constexpr qint64 kMaxUnterminated = 64 * 1024;
+
+    explicit MessageHub(QObject *parent = nullptr);
+    ~MessageHub() override;
+
+    // Port 0 lets the system choose (tests); port() then tells the one in use.
+    void setPort(quint16 port) { m_port = port; }
+    quint16 port() const;
+    // Listens on every interface. False with lastError() when the port is taken.
+    bool open(const QHostAddress &address = QHostAddress::Any);
+    void close();
+    bool isListening() const;
+    QString lastError() const { return m_lastError; }
+    bool portInUse() const { return m_portInUse; }
+
+    // Championship, event and place, sent to everybody when a client connects.
+    void setGreeting(const QStringList &messages) { m_greeting = messages; }
+
+    int clientCount() const { return int(m_clients.size()); }
+    // Writes bytes to every connection as the relay does.
+    void relay(const QByteArray &bytes);
+
+signals:
+    // Lines for the hidden log Memo1.
+    void logLine(const QString &line);
+    // A status text of the messaging sender arrived as a whole chunk.
+    void senderStatus(bool connected);
+    // A client's socket failed (reset, refused write); the others carry on.
+    void clientError(const QString &message);
+
+private:
+    struct Client {
+        QTcpSocket *socket = nullptr;
+        QString address;
+        QByteArray partial;  // bytes after this client's last "@", not yet relayed
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void onDisconnected(QTcpSocket *socket);
+    Client *find(QTcpSocket *socket);
+    void drop(QTcpSocket *socket, const QString &why);
+    void flushDrops();
+
+    QTcpServer *m_server;
+    quint16 m_port = kDefaultPort;
+    QString m_lastError;
+    bool m_portInUse = false;
+    QStringList m_greeting;
+    QList<Client> m_clients;
+    QList<QTcpSocket *> m_toDrop;
+    int m_relayDepth = 0;
+};

@@ -1,0 +1,290 @@
+#include <QtTest>
+
+#include <sys/socket.h>
+
+#include <memory>
+#include <vector>
+
+#include "HubClient.h"
+#include "HubLink.h"
+#include "HubMessages.h"
+#include "HubTestClient.h"
+#include "Win1252.h"
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A hub on a system-chosen port with the station's own client connected.
+struct Station {
+    HubLink link;
+    QStringList log;
+    QList<bool> lights;
+    QStringList errors;
+
+    Station()
+    {
+        QObject::connect(&link, &HubLink::logLine, [this](const QString &l) { log << l; });
+        QObject::connect(&link, &HubLink::lightChanged, [this](bool g) { lights << g; });
+        QObject::connect(&link, &HubLink::errorOccurred, [this](const QString &e) { errors << e; });
+        link.setPort(0);
+    }
+    bool open(int clients = 1)
+    {
+        if (!link.open())
+            return false;
+        return QTest::qWaitFor(
+            [&] { return link.client().isConnected() && link.server().clientCount() == clients; }, 5000);
+    }
+    quint16 port() { return link.server().port(); }
+    // Waits until the clients are in the hub's list, after the station's own.
+    bool admit(std::initializer_list<HubTestClient *> clients)
+    {
+        for (HubTestClient *c : clients)
+            if (!c->waitConnected())
+                return false;
+        return QTest::qWaitFor([&] { return link.server().clientCount() == int(clients.size()) + 1; }, 5000);
+    }
+};
+
+}  // namespace
+
+class TestMessageHub : public QObject {
+    Q_OBJECT
+private slots:
+    void relayReachesEveryClientWithGreeting();
+    void statusTextsDriveLightOnlyAsWholeChunk();
+    void takenPortReportedAndRetried();
+    void nothingSentWhileOwnClientDown();
+    void splitMessageRelayedWhole();
+    void clientResetMidMessageLeavesOthersClean();
+    void nonReadingClientDroppedAtBound();
+    void floodsAndBinaryBytes();
+    void fiftyClientsSameStream();
+};
+
+void TestMessageHub::relayReachesEveryClientWithGreeting()
+{
+    Station st;
+    st.link.setGreeting("CAMPEONATO PAULISTA", "1ª ETAPA", "INTERLAGOS");
+    QVERIFY(st.open());
+    const QByteArray greeting =
+        win1252::encode("campeonato:CAMPEONATO PAULISTA@evento:1ª ETAPA@local:INTERLAGOS@");
+
+    HubTestClient one(st.port());
+    QVERIFY(one.waitConnected());
+    QTRY_COMPARE(one.received, greeting);
+    HubTestClient two(st.port());
+    QVERIFY(two.waitConnected());
+    // A newcomer's greeting goes to everybody already there.
+    QTRY_COMPARE(two.received, greeting);
+    QTRY_COMPARE(one.received, greeting + greeting);
+    QVERIFY(st.log.contains("Servidor :> Conectado => 127.0.0.1"));
+
+    one.received.clear();
+    two.received.clear();
+    // A client's text reaches both, the writer included.
+    one.send("RA:0.512@");
+    QTRY_COMPARE(two.received, QByteArray("RA:0.512@"));
+    QTRY_COMPARE(one.received, QByteArray("RA:0.512@"));
+
+    // The station's feed travels the same way, in Windows-1252.
+    hub::envia("pilA", "JOÃO D'ÁVILA");
+    const QByteArray expected = QByteArray("RA:0.512@") + win1252::encode("pilA:JOÃO D'ÁVILA@");
+    QTRY_COMPARE(one.received, expected);
+    QTRY_COMPARE(two.received, expected);
+    QVERIFY(st.errors.isEmpty());
+}
+
+void TestMessageHub::statusTextsDriveLightOnlyAsWholeChunk()
+{
+    Station st;
+    QVERIFY(st.open());
+    HubTestClient sender(st.port());
+    HubTestClient display(st.port());
+    QVERIFY(st.admit({&sender, &display}));
+
+    sender.send("EnviaWhats:Conectado");
+    QTRY_COMPARE(st.lights, QList<bool>{true});
+    QTRY_COMPARE(display.received, QByteArray("EnviaWhats:Conectado"));
+    QVERIFY(st.log.contains("EnviaWhats:Conectado"));
+
+    // Glued to other text the status is just text: relayed, the light untouched.
+    sender.send("EnviaWhats:DesconectouRA:1.0@");
+    QTRY_COMPARE(display.received, QByteArray("EnviaWhats:ConectadoEnviaWhats:DesconectouRA:1.0@"));
+    QCOMPARE(st.lights, QList<bool>{true});
+
+    sender.send("EnviaWhats:Desconectou");
+    QTRY_COMPARE(st.lights, (QList<bool>{true, false}));
+}
+
+void TestMessageHub::takenPortReportedAndRetried()
+{
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::Any, freePort()));
+    Station st;
+    st.link.setPort(squatter.serverPort());
+    QVERIFY(!st.link.open());
+    QCOMPARE(st.errors.size(), 1);
+    QVERIFY2(st.errors.first().contains(QString("a porta %1 já está em uso").arg(squatter.serverPort())),
+             qPrintable(st.errors.first()));
+    // The station's own client does not talk to whoever holds the port.
+    QTest::qWait(50);
+    QVERIFY(!squatter.hasPendingConnections());
+    QVERIFY(!st.link.client().isConnected() && !st.link.client().isConnecting());
+
+    squatter.close();
+    QVERIFY(st.link.open());
+    QTRY_VERIFY(st.link.client().isConnected());
+    QTRY_COMPARE(st.link.server().clientCount(), 1);
+    // A second activation changes nothing.
+    QVERIFY(st.link.open());
+    QTest::qWait(20);
+    QCOMPARE(st.link.server().clientCount(), 1);
+}
+
+void TestMessageHub::nothingSentWhileOwnClientDown()
+{
+    Station st;
+    QVERIFY(st.link.server().open());
+    HubTestClient reader(st.port());
+    QVERIFY(reader.waitConnected());
+    QTRY_COMPARE(st.link.server().clientCount(), 1);
+    hub::envia("RA", "0.500");  // own client not connected yet: lost
+    QVERIFY(st.open(2));
+    hub::envia("RB", "0.600");
+    QTRY_COMPARE(reader.received, QByteArray("RB:0.600@"));
+
+    st.link.client().disconnectFromHub();
+    hub::envia("RA", "0.700");
+    QTest::qWait(50);
+    QCOMPARE(reader.received, QByteArray("RB:0.600@"));
+}
+
+void TestMessageHub::splitMessageRelayedWhole()
+{
+    Station st;
+    QVERIFY(st.open());
+    HubTestClient writer(st.port());
+    HubTestClient reader(st.port());
+    QVERIFY(st.admit({&writer, &reader}));
+
+    writer.send(win1252::encode("pilA:JO"));
+    QTest::qWait(30);
+    hub::envia("Nova", "D");
+    QTRY_COMPARE(reader.received, QByteArray("Nova:D@"));
+    writer.send(win1252::encode("ÃO@carA:GOL@"));
+    QTRY_COMPARE(reader.received, QByteArray("Nova:D@") + win1252::encode("pilA:JOÃO@carA:GOL@"));
+}
+
+void TestMessageHub::clientResetMidMessageLeavesOthersClean()
+{
+    Station st;
+    QVERIFY(st.open());
+    auto dying = std::make_unique<HubTestClient>(st.port());
+    HubTestClient reader(st.port());
+    QVERIFY(st.admit({dying.get(), &reader}));
+
+    dying->send("FA:12,3");
+    QTest::qWait(30);
+    // Linger 0 turns the close into a reset.
+    struct linger hard = {1, 0};
+    ::setsockopt(int(dying->socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    dying->socket.abort();
+    dying.reset();
+    QTRY_COMPARE(st.link.server().clientCount(), 2);
+
+    hub::envia("FB", "12,400");
+    QTRY_COMPARE(reader.received, QByteArray("FB:12,400@"));
+    QTest::qWait(20);
+    QCOMPARE(reader.received, QByteArray("FB:12,400@"));
+}
+
+void TestMessageHub::nonReadingClientDroppedAtBound()
+{
+    Station st;
+    QVERIFY(st.open());
+    HubTestClient stuck(st.port(), /*reads=*/false);
+    HubTestClient reader(st.port());
+    QVERIFY(st.admit({&stuck, &reader}));
+
+    const QByteArray block = QByteArray(64 * 1024 - 1, 'x') + '@';
+    qint64 sent = 0;
+    while (st.link.server().clientCount() == 3 && sent < 256LL * 1024 * 1024) {
+        st.link.server().relay(block);
+        sent += block.size();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(st.link.server().clientCount(), 2);
+    QVERIFY(!st.errors.isEmpty());
+    QVERIFY(st.errors.last().contains("desligado"));
+    // The reader got every byte and keeps receiving.
+    QTRY_COMPARE(qint64(reader.received.size()), sent);
+    hub::envia("salvou", "D");
+    QTRY_VERIFY(reader.received.endsWith("salvou:D@"));
+    QVERIFY(st.link.client().isConnected());
+}
+
+void TestMessageHub::floodsAndBinaryBytes()
+{
+    Station st;
+    QVERIFY(st.open());
+    HubTestClient reader(st.port());
+    QVERIFY(reader.waitConnected());
+
+    // Binary flood in whole messages: relayed byte for byte, nothing crashes.
+    {
+        HubTestClient flooder(st.port());
+        QVERIFY(st.admit({&reader, &flooder}));
+        QByteArray flood;
+        for (int i = 0; i < 2 * 1024 * 1024; ++i)
+            flood += (i % 97 == 96) ? '@' : char(i * 31 % 256 == '@' ? 0 : i * 31 % 256);
+        flood += '@';
+        flooder.send(flood);
+        QTRY_COMPARE_WITH_TIMEOUT(reader.received.size(), flood.size(), 10000);
+        QVERIFY(reader.received == flood);
+        QTRY_COMPARE_WITH_TIMEOUT(flooder.received.size(), flood.size(), 10000);
+    }
+    reader.received.clear();
+
+    // A flood with no end mark is not a message: the flooder goes, nothing of it reaches the others.
+    HubTestClient babbler(st.port());
+    QVERIFY(st.admit({&reader, &babbler}));
+    babbler.send(QByteArray(1024 * 1024, '\xff'));
+    QTRY_COMPARE(st.link.server().clientCount(), 2);
+    hub::envia("Largada", "s");
+    QTRY_COMPARE(reader.received, QByteArray("Largada:s@"));
+}
+
+void TestMessageHub::fiftyClientsSameStream()
+{
+    Station st;
+    QVERIFY(st.open());
+    std::vector<std::unique_ptr<HubTestClient>> clients;
+    for (int i = 0; i < 50; ++i)
+        clients.push_back(std::make_unique<HubTestClient>(st.port()));
+    QTRY_COMPARE(st.link.server().clientCount(), 51);
+    QTest::qWait(20);
+    for (auto &c : clients)
+        c->received.clear();
+
+    QByteArray expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString key = QString("RA%1").arg(i);
+        hub::envia(key, QString::number(i * 0.001, 'f', 3));
+        expected += win1252::encode(hub::message(key, QString::number(i * 0.001, 'f', 3)));
+        if (i % 25 == 0)
+            QCoreApplication::processEvents();
+    }
+    for (auto &c : clients)
+        QTRY_COMPARE(c->received, expected);
+    QVERIFY(st.errors.isEmpty());
+}
+
+QTEST_MAIN(TestMessageHub)
+#include "tst_messagehub.moc"

@@ -1,0 +1,37 @@
+#pragma once
+// The race as the hub tells it: championship and event, and for each lane the
+// car, its driver and every value as it arrives, up to the saved result.
+
+#include "HubStream.h"
+
+#include <QString>
+
+struct LaneRun {
+    QString categoria, numero, piloto, carro, posAnterior, celular, bateria;
+    QString reacao, t60, t50, t100, pista, velocidade, velParc1, velParc2, total;
+    QString status, posicao;
+    bool desclassificado = false;
+    bool vencedor = false;
+
+    bool hasCar() const { return !numero.isEmpty() || !piloto.isEmpty(); }
+};
+
+struct RaceSnapshot {
+    QString campeonato, evento, local;
+    QString ladoPista;  // side of the timing booth, "E" or "D"
+    QString fase;       // last start phase announced
+    LaneRun lanes[2];   // 0 = A (left), 1 = B (right)
+};
+
+class RaceBoard {
+public:
+    enum class Change { None, Race, Lane, Saved, SenderStatus, Unknown };
+
+    // Applies one message; Saved means the run was just stored by the station
+    // and snapshot() holds its result.
+    Change apply(const HubItem &item);
+    const RaceSnapshot &snapshot() const { return m_race; }
+
+private:
+    RaceSnapshot m_race;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The messaging sender's window: a hub client that shows the race as it comes
+// and writes, for every saved run, the message each driver would receive.
+
+#include "HubStream.h"
+#include "RaceBoard.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTcpSocket;
+
+class TfrmEnvioWhatsapp : public QMainWindow {
+    Q_OBJECT
+public:
+    // folder: where the settings file and the outbox live.
+    explicit TfrmEnvioWhatsapp(const QString &folder, QWidget *parent = nullptr);
+
+    static QString settingsFile() { return QStringLiteral("envio_whatsapp.ini"); }
+    static QString outboxFile() { return QStringLiteral("saida_whatsapp.txt"); }
+
+public slots:
+    void btnConectarClick();
+    void tmrReconectaTimer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void onConnected();
+    void onDisconnected();
+    void onReadyRead();
+    void refresh();
+    void runSaved();
+    void setStatus(const QString &text);
+
+    QString m_folder;
+    QTcpSocket *m_socket;
+    QTimer m_tmrReconecta;
+    HubStream m_stream;
+    RaceBoard m_board;
+
+    QLineEdit *edtServidor;
+    QSpinBox *edtPorta;
+    QPushButton *btnConectar;
+    QLabel *lblSituacao;
+    QLabel *lblCampeonato;
+    QLabel *lblEvento;
+    QLabel *lblFase;
+    QTableWidget *grdPistas;
+    QPlainTextEdit *memMensagens;
+};
