@@ -11,7 +11,7 @@ using rpt::Style;
 
 namespace ticket_texts {
 const char *const kCredito = "Cronometragem eletrônica KIV Zezavazazevod";
-const char *const kContato = "KIV Zezavazazevod  (11) 4002-8922";
+const char *const kContato = "KIV Zezavazazevod - (11) 4002-8922";
 const char *const kSiteTempos = "www.kivzezavazazevod.com.br/tempos";
 }  // namespace ticket_texts
 
