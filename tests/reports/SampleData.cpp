@@ -1,6 +1,9 @@
 #include "SampleData.h"
 
+#include "TfrmPintInscrissao.h"
 #include "TfrmPrintTicket.h"
+
+#include <QPainter>
 
 using rpt::Band;
 using rpt::Style;
@@ -56,17 +59,70 @@ TicketData run()
     return d;
 }
 
+QImage logo()
+{
+    QImage img(600, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 20, 20), 18));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(20, 20, 560, 260));
+    QFont f(QString::fromLatin1(rpt::kDefaultFamily));
+    f.setPixelSize(90);
+    f.setBold(true);
+    f.setItalic(true);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("ACA"));
+    return img;
+}
+
+reports::Organizador organizador()
+{
+    return {QStringLiteral("AUTO CLUBE DE ARRANCADA"), QStringLiteral("www.autoclubearrancada.com.br"),
+            QStringLiteral("(11) 3333-4444"), QStringLiteral("contato@autoclubearrancada.com.br")};
+}
+
+reports::EventoAtual evento()
+{
+    return {QStringLiteral("CAMPEONATO PAULISTA 2024"), QStringLiteral("3ª ETAPA"),
+            QStringLiteral("AUTÓDROMO DE INTERLAGOS"), QDate(2024, 3, 5)};
+}
+
+FichaInscricao ficha()
+{
+    FichaInscricao f;
+    const reports::EventoAtual ev = evento();
+    f.campeonato = ev.campeonato;
+    f.evento = ev.evento;
+    f.local = ev.local;
+    f.data = ev.data;
+    f.placa = QStringLiteral("127");
+    f.piloto = QStringLiteral("JOÃO D'ÁVILA GONÇALVES");
+    f.veiculo = QStringLiteral("GOL GTI 2.0 TURBO");
+    f.cidade = QStringLiteral("SÃO JOSÉ DOS CAMPOS");
+    f.cpf = QStringLiteral("123.456.789-09");
+    f.cnh = QStringLiteral("01234567890");
+    f.categorias = {{QStringLiteral("DT4"), QStringLiteral("DIANTEIRA TURBO 4 CILINDROS")},
+                    {QStringLiteral("TL"), QStringLiteral("TURISMO LIVRE")},
+                    {QStringLiteral("SK"), QStringLiteral("SHARK TANK")}};
+    return f;
+}
+
 rpt::Report listing(int rows)
 {
     rpt::Report r;
     r.title = QStringLiteral("Pilotos Inscritos");
-    r.page = rpt::PageSetup::a4();
+    r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
-    r.pageHeader = [w](Band &b, const rpt::PageInfo &) {
-        b.height = 14;
-        b.text(QRectF(0, 0, w, 7), QStringLiteral("Pilotos Inscritos"), Style().size(14).bold().center());
-        b.text(QRectF(0, 7, w, 5), QStringLiteral("CAMPEONATO PAULISTA 2024 - 3ª ETAPA"), Style().center());
-    };
+    reports::Cabecalho cab;
+    cab.logo = logo();
+    cab.titulo = QStringLiteral("Pilotos Inscritos");
+    cab.comOrganizador = true;
+    cab.organizador = organizador();
+    cab.evento = evento();
+    r.pageHeader = reports::pageHeader(cab);
     r.columnHeader = [w](Band &b) {
         b.height = 6;
         const Style head = Style().bold().ink(Qt::white).fill(Qt::black).pad(0.5);
@@ -91,7 +147,7 @@ rpt::Report listing(int rows)
     r.detail = [w](Band &b, int row) {
         b.height = 4.6;
         const Style s = Style().size(8).pad(0.3);
-        b.text(QRectF(0, 0, 15, 4.6), QString::number(100 + row), s);
+        b.text(QRectF(0, 0, 15, 4.6), reports::posicao(row % 25 + 1), s);
         b.text(QRectF(15, 0, 60, 4.6), QStringLiteral("PILOTO DE TESTE NÚMERO %1").arg(row + 1), s);
         b.text(QRectF(75, 0, 45, 4.6), QStringLiteral("VEÍCULO %1").arg(row % 37), s);
         b.text(QRectF(120, 0, 35, 4.6), QStringLiteral("SÃO PAULO"), s);
@@ -101,12 +157,10 @@ rpt::Report listing(int rows)
         b.height = 8;
         b.text(QRectF(0, 2, 100, 5), QStringLiteral("Total Inscritos: %1").arg(rows), Style().bold());
     };
-    r.pageFooter = [w](Band &b, const rpt::PageInfo &p) {
-        b.height = 6;
-        b.hline(0.5, 0, w);
-        b.text(QRectF(0, 1, w / 2, 4), QStringLiteral("Impresso em: 05/03/2024 09:05"), Style().size(7));
-        b.text(QRectF(w / 2, 1, w / 2, 4), QStringLiteral("Pag.: %1").arg(p.page), Style().size(7).right());
-    };
+    reports::Rodape rod;
+    rod.impresso = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7));
+    rod.resultados = true;
+    r.pageFooter = reports::pageFooter(rod);
     return r;
 }
 
@@ -126,6 +180,9 @@ QList<Sample> all()
     longo.a.piloto = QStringLiteral("JOSÉ MARIA D'ÁVILA ALCÂNTARA GONÇALVES BRAGANÇA");
     out.append({QStringLiteral("ticket-57mm-nome-longo"), TfrmPrintTicket57(longo, QLatin1Char('A')).document()});
     out.append({QStringLiteral("listagem-a4"), listing(60).layout()});
+    TfrmPintInscrissao form({ficha()});
+    form.setLogo(logo());
+    out.append({QStringLiteral("ficha-de-inscricao"), form.document()});
     return out;
 }
 
