@@ -21,7 +21,7 @@ bool write(const QString &folder, const QString &name, const rpt::Document &doc)
         return false;
     }
     // only the first page as a picture: enough to judge the look
-    const int rc = QProcess::execute("pdftoppm", {"-png", "-r", "110", "-f", "1", "-l", "1",
+    const int rc = QProcess::execute("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1",
                                                   "-singlefile", pdf, folder + "/" + name});
     std::printf("%s.pdf%s\n", qPrintable(name), rc == 0 ? " + .png" : "");
     return true;
