@@ -435,9 +435,27 @@ Document Report::layout() const
         if (row > 0)
             for (int l = levels - 1; l >= changed; --l)
                 putRow(groups[l].footer, row - 1);
+        // A group's heads stay on the page of its first row.
+        QList<Band> block;
+        double blockHeight = 0;
+        auto add = [&](const RowFn &fn) {
+            if (!fn)
+                return;
+            Band b;
+            fn(b, row);
+            if (!b.visible)
+                return;
+            prepare(b);
+            blockHeight += b.height;
+            block.append(b);
+        };
         for (int l = changed; l < levels; ++l)
-            putRow(groups[l].header, row);
-        putRow(detail, row);
+            add(groups[l].header);
+        add(detail);
+        if (block.size() > 1 && !page.roll && y + blockHeight > bodyBottom + kEps && y > pageStart + kEps)
+            startPage();
+        for (Band &b : block)
+            put(b);
     }
     if (rowCount > 0)
         for (int l = levels - 1; l >= 0; --l)

@@ -88,6 +88,8 @@ private slots:
             QCOMPARE(ls.last().trimmed(), QStringLiteral("Pag.: %1/%2").arg(i + 1).arg(pages.size()));
             QVERIFY2(pdftest::find(ls, {"NUM", "Piloto"}) >= 0, "column heads on every page");
             QCOMPARE(pdftest::find(ls, {"primeira"}) >= 0, i == 0);
+            // a group head never ends a page away from its first row
+            QVERIFY2(!ls[ls.size() - 2].trimmed().startsWith("Grupo "), qPrintable(ls[ls.size() - 2]));
             for (const QString &l : ls) {
                 const QString t = l.trimmed();
                 if (t.startsWith('#')) {
@@ -142,13 +144,25 @@ private slots:
             b.text(QRectF(0, 4, w, 4), QStringLiteral("logo abaixo"), Style().size(8));
             b.height = 8;
         });
+        r.columnHeader = [](Band &b) {
+            // a framed row: the short cell keeps the height of its wrapped neighbour
+            b.height = 5;
+            b.text(QRectF(0, 0, 30, 5), QStringLiteral("CABEÇALHO QUE NÃO CABE NA LARGURA"), Style().frame());
+            b.text(QRectF(30, 0, 20, 5), QStringLiteral("X"), Style().frame());
+            b.hline(5, 0, 50);
+        };
         r.summary = [w](Band &b) {
             b.height = 4;
             b.text(QRectF(0, 0, w, 4), QStringLiteral("CORTADO: ") + QString(40, 'W'), Style().cut());
         };
         const Document doc = r.layout();
         QCOMPARE(doc.pages.size(), 1);
-        const QList<Item> &items = doc.pages[0].items;
+        QList<Item> items = doc.pages[0].items;
+        QVERIFY(items[0].lines.size() >= 2);
+        QCOMPARE(items[1].rect.height(), items[0].rect.height());
+        QVERIFY(items[0].rect.height() > 5);
+        QCOMPARE(items[2].rect.top(), items[0].rect.bottom());  // the rule moved under the row
+        items = items.mid(3);
         QVERIFY(items[0].lines.size() >= 2);
         QCOMPARE(items[0].lines.join(' '), names[0]);
         // every text's box ends before the next one starts
