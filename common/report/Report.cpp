@@ -222,40 +222,40 @@ QImage qrImage(const QString &data, int modulePixels)
     return img;
 }
 
-Band &Band::text(const QRectF &mm, const QString &t, const Style &style)
+Item &Band::add(Item::Kind kind, const QRectF &mm)
 {
     Item it;
-    it.kind = Item::Text;
+    it.kind = kind;
     it.rect = mm;
+    items.append(it);
+    return items.last();
+}
+
+Band &Band::text(const QRectF &mm, const QString &t, const Style &style)
+{
+    Item &it = add(Item::Text, mm);
     it.text = t;
     it.style = style;
-    items.append(it);
     return *this;
 }
 
 Band &Band::leader(const QRectF &mm, const QString &caption, const QString &value,
                    const Style &captionStyle, const Style &valueStyle)
 {
-    Item it;
-    it.kind = Item::Leader;
-    it.rect = mm;
+    Item &it = add(Item::Leader, mm);
     it.text = caption;
     it.value = value;
     it.style = captionStyle;
     it.valueStyle = valueStyle;
     it.penStyle = Qt::DotLine;
-    items.append(it);
     return *this;
 }
 
 Band &Band::image(const QRectF &mm, const QImage &img, Qt::Alignment align)
 {
-    Item it;
-    it.kind = Item::Image;
-    it.rect = mm;
+    Item &it = add(Item::Image, mm);
     it.image = img;
     it.style.alignment = align;
-    items.append(it);
     return *this;
 }
 
@@ -266,12 +266,9 @@ Band &Band::qrCode(const QRectF &mm, const QString &data, Qt::Alignment align)
 
 Band &Band::line(const QPointF &from, const QPointF &to, double penMm, Qt::PenStyle pen)
 {
-    Item it;
-    it.kind = Item::Line;
-    it.rect = QRectF(from, to);
+    Item &it = add(Item::Line, QRectF(from, to));
     it.penWidth = penMm;
     it.penStyle = pen;
-    items.append(it);
     return *this;
 }
 
@@ -282,50 +279,33 @@ Band &Band::hline(double y, double x1, double x2, double penMm, Qt::PenStyle pen
 
 Band &Band::rect(const QRectF &mm, const Style &style, double penMm)
 {
-    Item it;
-    it.kind = Item::Rect;
-    it.rect = mm;
+    Item &it = add(Item::Rect, mm);
     it.style = style;
     it.penWidth = penMm;
-    items.append(it);
     return *this;
 }
 
 Band &Band::custom(const QRectF &mm, std::function<void(QPainter &, const QRectF &)> paint)
 {
-    Item it;
-    it.kind = Item::Custom;
-    it.rect = mm;
-    it.paint = std::move(paint);
-    items.append(it);
+    add(Item::Custom, mm).paint = std::move(paint);
     return *this;
 }
 
-PageSetup PageSetup::a4(const QMarginsF &margins)
+namespace {
+PageSetup paper(double width, double height, const QMarginsF &margins, bool roll)
 {
     PageSetup p;
-    p.size = QSizeF(210, 297);
+    p.size = QSizeF(width, height);
     p.margins = margins;
+    p.roll = roll;
     return p;
 }
+}  // namespace
 
-PageSetup PageSetup::roll80(const QMarginsF &margins)
-{
-    PageSetup p;
-    p.size = QSizeF(80, 20);
-    p.margins = margins;
-    p.roll = true;
-    return p;
-}
-
-PageSetup PageSetup::roll57(const QMarginsF &margins)
-{
-    PageSetup p;
-    p.size = QSizeF(57, 20);
-    p.margins = margins;
-    p.roll = true;
-    return p;
-}
+PageSetup PageSetup::a4(const QMarginsF &margins) { return paper(210, 297, margins, false); }
+// Roll pages start short and grow with their content.
+PageSetup PageSetup::roll80(const QMarginsF &margins) { return paper(80, 20, margins, true); }
+PageSetup PageSetup::roll57(const QMarginsF &margins) { return paper(57, 20, margins, true); }
 
 QStringList Document::texts() const
 {

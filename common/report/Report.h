@@ -108,6 +108,9 @@ public:
     double height;            // mm; grows when wrapped text needs more room
     bool visible = true;      // a hidden band takes no room
     QList<Item> items;
+
+private:
+    Item &add(Item::Kind kind, const QRectF &mm);
 };
 
 struct PageInfo {
