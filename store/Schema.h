@@ -1,0 +1,88 @@
+#pragma once
+// The database both programs share: its tables as data, the code that makes a
+// new file with them, the check the station runs on the file it opens, and a
+// demo filling for training, demos and tests.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QSqlDatabase;
+
+namespace schema {
+
+// Column kinds, in the order of the Firebird types they become.
+enum class Kind { Integer, Varchar, Double, Date, Time, Timestamp, Blob };
+
+struct Column {
+    QString name;
+    Kind kind = Kind::Integer;
+    int length = 0;         // characters, for Varchar
+    bool notNull = false;
+    QString defaultSql;     // literal after DEFAULT, e.g. "'N'"; empty = none
+
+    QString typeSql() const;   // "VARCHAR(8)", "DOUBLE PRECISION", ...
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+};
+
+struct Table {
+    QString name;
+    QVector<Column> columns;
+    QVector<Index> indexes;
+
+    const Column *column(const QString &name) const;
+    QString generatorName() const;   // GEN_<table>
+    QString triggerName() const;     // TBI_<table>
+};
+
+// Every table the programs use, in creation order.
+const QVector<Table> &tables();
+const Table *table(const QString &name);
+
+// The data-definition statements, in the order they must run.
+QStringList ddlStatements();
+
+// Database user and password of every connection.
+extern const char *const kUser;
+extern const char *const kPassword;
+
+// Makes a new database file at path ("/dir/VORDALE.FDB" with the embedded
+// engine, "host:/dir/VORDALE.FDB" on a server) holding the whole schema, with
+// empty tables. Refuses an existing file. On failure nothing is left behind
+// and *error (when given) holds a Portuguese message with the engine's text.
+bool createDatabase(const QString &path, QString *error);
+
+// What is missing or wrong in an open database: one Portuguese line per
+// missing table, missing column, column of another type or a shorter size,
+// and table without the trigger that numbers its rows. Empty = usable.
+QStringList checkDatabase(QSqlDatabase &db);
+
+enum class SeedSize {
+    Demo,     // a few dozen cars, a handful of events
+    Season    // 2,000 cars, 30 events, 50,000 runs
+};
+
+// Fills a database made by createDatabase with an organizer, the settings
+// row, two championships with events, categories, cars, inscriptions and
+// runs. All in one transaction; throws VelardaError with the driver's text
+// when a statement fails (the transaction is rolled back).
+void seedDemo(QSqlDatabase &db, SeedSize size);
+
+// Opens a QIBASE connection named connectionName on database (a path or
+// "host:/path") as SYSDBA. Returns an empty string on success, else the
+// Portuguese message of describeOpenError.
+QString openDatabase(QSqlDatabase &db, const QString &database, const QString &connectionName);
+
+// Turns the engine's text for a failed open into a clear Portuguese message:
+// missing file, file locked by another program, file that is not a Firebird
+// database; anything else keeps the engine's text.
+QString describeOpenError(const QString &database, const QString &engineText);
+
+// True when database names a file on this computer (no "host:" in front).
+bool isLocalPath(const QString &database);
+
+}  // namespace schema

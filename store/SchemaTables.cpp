@@ -1,0 +1,153 @@
+// The tables as data. Each column is written "NAME TYPE [!] [=DEFAULT]":
+// I integer, Vn varchar(n), F double precision, DT date, TM time,
+// TS timestamp, B blob; "!" marks not null.
+
+#include "Schema.h"
+
+namespace schema {
+namespace {
+
+Column parseColumn(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Column c;
+    c.name = parts.at(0);
+    const QString type = parts.at(1);
+    if (type == QLatin1String("I"))
+        c.kind = Kind::Integer;
+    else if (type == QLatin1String("F"))
+        c.kind = Kind::Double;
+    else if (type == QLatin1String("DT"))
+        c.kind = Kind::Date;
+    else if (type == QLatin1String("TM"))
+        c.kind = Kind::Time;
+    else if (type == QLatin1String("TS"))
+        c.kind = Kind::Timestamp;
+    else if (type == QLatin1String("B"))
+        c.kind = Kind::Blob;
+    else {
+        c.kind = Kind::Varchar;
+        c.length = type.mid(1).toInt();
+    }
+    for (int i = 2; i < parts.size(); ++i) {
+        if (parts.at(i) == QLatin1String("!"))
+            c.notNull = true;
+        else if (parts.at(i).startsWith(QLatin1Char('=')))
+            c.defaultSql = parts.at(i).mid(1);
+    }
+    return c;
+}
+
+Table makeTable(const QString &name, std::initializer_list<const char *> columns,
+                std::initializer_list<std::pair<const char *, const char *>> indexes = {})
+{
+    Table t;
+    t.name = name;
+    t.columns.append(parseColumn(QStringLiteral("CODIGO I !")));
+    for (const char *c : columns)
+        t.columns.append(parseColumn(QString::fromLatin1(c)));
+    for (const auto &ix : indexes)
+        t.indexes.append({QString::fromLatin1(ix.first),
+                          QString::fromLatin1(ix.second).split(QLatin1Char(','))});
+    return t;
+}
+
+// The bracket's cell names are built at run time by the bracket and
+// recording code, so they follow one rule: VENC_/PERD_, ROD and the round,
+// "_", lower slot, "X", higher slot. Rounds 1 and 3 pair slots 2X3 to
+// 18X19, rounds 2 and 4 pair 1X2 to 19X20.
+Table makeAreaRodada()
+{
+    Table t = makeTable(QStringLiteral("AREA_RODADA"), {"COD_EVENTO I"},
+                        {{"IX_AREA_RODADA_EVENTO", "COD_EVENTO"}});
+    auto add = [&t](const QString &name) {
+        Column c;
+        c.name = name;
+        t.columns.append(c);
+    };
+    for (const QString &prefix : {QStringLiteral("INI_"), QStringLiteral("ROD1_"), QStringLiteral("ROD2_"),
+                                  QStringLiteral("ROD3_"), QStringLiteral("ROD4_"), QStringLiteral("FIM_")})
+        for (int slot = 1; slot <= 20; ++slot)
+            add(prefix + QString::number(slot));
+    for (const QString &kind : {QStringLiteral("VENC_"), QStringLiteral("PERD_")})
+        for (int round : {1, 3, 2, 4}) {
+            const int first = (round % 2 == 1) ? 2 : 1;
+            for (int low = first; low + 1 <= (round % 2 == 1 ? 19 : 20); low += 2)
+                add(QStringLiteral("%1ROD%2_%3X%4").arg(kind).arg(round).arg(low).arg(low + 1));
+        }
+    return t;
+}
+
+QVector<Table> buildTables()
+{
+    QVector<Table> all;
+    all.append(makeTable(QStringLiteral("CAMPEONATO"),
+                         {"CAMPEONATO V75", "DETALHES V250", "WEB V1 ='N'", "BONUS V1 ='N'",
+                          "TEMPO_MINIMO V1 ='N'", "JEEP V1 ='N'", "PATROCINADOR V30", "LOGOTIPO V150",
+                          "LARG_LANCADA V1 ! ='N'", "VEL_MAX_LANCADO I"}));
+    all.append(makeTable(QStringLiteral("ORGANIZADOR"),
+                         {"ORGANIZADOR V80", "SITE V100", "EMAIL V100", "CIDADE V80", "FONE V15",
+                          "WEB V1 ='N'", "CONTROLEWEB V75", "OP_MONITOR I =1"}));
+    all.append(makeTable(QStringLiteral("EVENTO"),
+                         {"EVENTO V120", "DATA DT", "LOCAL V50", "COD_CAMPEONATO I", "WEB V1 ='N'",
+                          "LOGOTIPO_EVENTO V200", "COMPRIMENTO_PISTA I =201", "APROVA_AUTO V1 ='S'",
+                          "DIAL_AUTO V1 ='N'", "PARCIAL01 I", "PARCIAL02 I", "PARCIAL03 I",
+                          "QRCODE_TEMPOS V200", "LINK_TEMPOS_SITE V200", "IMG_QRCODE B", "IMG_LOGO_EVENTO B"},
+                         {{"IX_EVENTO_CAMPEONATO", "COD_CAMPEONATO,DATA"}}));
+    all.append(makeTable(QStringLiteral("VEICULO"),
+                         {"PLACA V8 !", "VEICULO V60", "PILOTO V60 !", "CIDADE V70", "DETALHES_VEICULO V250",
+                          "EQUIPE V100", "EMAIL V75", "CELULAR V15", "COD_CAMPEONATO I", "WEB V1 ='N'",
+                          "CPF V14", "CNH V14", "FOTO V200", "TMP_DIAL F", "NOSHARK V1 ='N'", "APELIDO V15",
+                          "RG V12", "TMP_DIAL_AUTO F", "DT_HR_CAD TS =CURRENT_TIMESTAMP", "FOTO_PILOTO B"},
+                         {{"IX_VEICULO_CAMP_PLACA", "COD_CAMPEONATO,PLACA"}, {"IX_VEICULO_PLACA", "PLACA"}}));
+    all.append(makeTable(QStringLiteral("CATEGORIA"),
+                         {"SIGLA V5", "CATEGORIA V50", "DESCRICAO V200", "COD_CAMPEONATO I", "WEB V1 ='N'",
+                          "TEMPO_MINIMO F", "RECORD_TEMPO F", "RECORD_PILOTO V100", "DATA_RECORD DT",
+                          "MIN_PISTA_TOTAL V1", "TEMPO_MAX F", "TXT_PAINEL V5", "SHARKTANK V1 ='N'",
+                          "TREE_MODE I =0", "MATA_MATA V1 ='N'", "LISTA V1 ='N'", "DIAL_AUTO V1 ='N'"},
+                         {{"IX_CATEGORIA_CAMPEONATO", "COD_CAMPEONATO,SIGLA"}}));
+    all.append(makeTable(QStringLiteral("INSCRICAO"),
+                         {"COD_EVENTO I", "COD_CATEGORIA I", "COD_VEICULO I", "VALIDO V1", "WEB V1 ='N'"},
+                         {{"IX_INSCRICAO_EVENTO_CATEG", "COD_EVENTO,COD_CATEGORIA,COD_VEICULO"},
+                          {"IX_INSCRICAO_VEIC_EVENTO", "COD_VEICULO,COD_EVENTO"}}));
+    all.append(makeTable(QStringLiteral("RESULTADOS"),
+                         {"COD_EVENTO I", "COD_VEICULO I", "COD_CATEGORIA I", "LADO_PISTA V8", "STATUS V10",
+                          "BATERIA V2", "DATA DT", "HORA TM", "REACAO F", "TPES F", "T50 F", "T100 F",
+                          "TPISTA F", "TFINAL F", "TBONUS F", "TPENALIZACAO F", "TVEL_FINAL F",
+                          "VEL_INICIAL I", "VEL_FINAL F", "VEL_PARC1 F", "VEL_PARC2 F", "DIAL F",
+                          "SHARKTANK V1 ='N'", "LISTA V1 ='N'", "WEB V1 ='N'", "SMS_ENVIADO V1 ='N'",
+                          "WHATS_ENVIADO V1 ='N'"},
+                         {{"IX_RESULTADOS_VEIC_EVENTO", "COD_VEICULO,COD_EVENTO"},
+                          {"IX_RESULTADOS_EVENTO_CATEG", "COD_EVENTO,COD_CATEGORIA"}}));
+    all.append(makeTable(QStringLiteral("RESULT_TREINOS"),
+                         {"COD_EVENTO I", "PLACA V5", "VEICULO V50", "PILOTO V50", "LADO_PISTA V8",
+                          "VEL_FINAL I", "STATUS V10", "BATERIA V1", "DATA DT", "HORA TM", "REACAO F",
+                          "TPES F", "TPISTA F", "TFINAL F", "WEB V1 ='N'"},
+                         {{"IX_RESULT_TREINOS_EVENTO", "COD_EVENTO"}}));
+    all.append(makeTable(QStringLiteral("DESCLASSICADOS"),
+                         {"COD_EVENTO I", "COD_RESULTADO I", "MOTIVO V250", "WEB V1 ='N'", "COD_CATEGORIA I",
+                          "COD_PILOTO I", "BATERIA V1", "TFINAL F", "SIGLA V15"},
+                         {{"IX_DESCLASSICADOS_EVENTO", "COD_EVENTO"}}));
+    all.append(makeTable(QStringLiteral("RESULT_JEEP"),
+                         {"COD_EVENTO I", "COD_VEICULO I", "COD_CATEGORIA I", "BATERIA V1", "TTOTAL TM",
+                          "TOTAL_SEC F"},
+                         {{"IX_RESULT_JEEP_EVENTO", "COD_EVENTO,COD_CATEGORIA,COD_VEICULO"}}));
+    all.append(makeTable(QStringLiteral("CONFIGURACAO"),
+                         {"IMPRESSORA_TICKET V1 ='8'", "LADO_PISTA V1 ='E'", "S_50M V10 ='50M'",
+                          "S_100M V10 ='100M'", "PRINT_TICKET_AUTO V1 ='M'", "AUTO_START V1"}));
+    all.append(makeAreaRodada());
+    all.append(makeTable(QStringLiteral("RANK_LARGADAS"),
+                         {"COD_VEICULO I", "PILOTO V60", "COD_EVENTO I", "QUANT I"},
+                         {{"IX_RANK_LARGADAS_EVENTO", "COD_EVENTO"}}));
+    return all;
+}
+
+}  // namespace
+
+const QVector<Table> &tables()
+{
+    static const QVector<Table> all = buildTables();
+    return all;
+}
+
+}  // namespace schema

@@ -1,0 +1,125 @@
+// velarda-db: makes, fills and checks database files.
+//   velarda-db create PATH
+//   velarda-db seed PATH [--size demo|season]
+//   velarda-db check PATH
+// Exit status: 0 done, 1 the check found problems or the work failed,
+// 2 the file could not be opened, 64 wrong usage.
+
+#include "ErrorHook.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage()
+{
+    err() << "Uso: velarda-db create CAMINHO\n"
+             "     velarda-db seed CAMINHO [--size demo|season]\n"
+             "     velarda-db check CAMINHO\n"
+             "CAMINHO é o arquivo (/pasta/VORDALE.FDB) ou servidor:/pasta/VORDALE.FDB\n";
+    return 64;
+}
+
+const QString kConnection = QStringLiteral("velarda-db");
+
+int create(const QString &path)
+{
+    QString error;
+    if (!schema::createDatabase(path, &error)) {
+        err() << error << "\n";
+        return 1;
+    }
+    out() << "Banco de dados criado: " << path << "\n";
+    return 0;
+}
+
+int seed(const QString &path, schema::SeedSize size)
+{
+    QSqlDatabase db;
+    const QString error = schema::openDatabase(db, path, kConnection);
+    if (!error.isEmpty()) {
+        err() << error << "\n";
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        schema::seedDemo(db, size);
+    } catch (const VelardaError &e) {
+        err() << "Não foi possível preencher o banco de dados: " << e.message() << "\n";
+        return 1;
+    }
+    out() << "Dados de " << (size == schema::SeedSize::Season ? "temporada" : "demonstração")
+          << " gravados em " << path << " (" << timer.elapsed() << " ms)\n";
+    return 0;
+}
+
+int check(const QString &path)
+{
+    QSqlDatabase db;
+    const QString error = schema::openDatabase(db, path, kConnection);
+    if (!error.isEmpty()) {
+        err() << error << "\n";
+        return 2;
+    }
+    const QStringList problems = schema::checkDatabase(db);
+    for (const QString &line : problems)
+        out() << line << "\n";
+    if (!problems.isEmpty()) {
+        out() << problems.size() << " problema(s) na estrutura de " << path << "\n";
+        return 1;
+    }
+    out() << "Estrutura do banco de dados correta: " << path << "\n";
+    return 0;
+}
+
+int run(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    const QString command = args.at(0);
+    const QString path = args.at(1);
+    if (command == QLatin1String("create") && args.size() == 2)
+        return create(path);
+    if (command == QLatin1String("check") && args.size() == 2)
+        return check(path);
+    if (command == QLatin1String("seed")) {
+        schema::SeedSize size = schema::SeedSize::Demo;
+        if (args.size() == 4 && args.at(2) == QLatin1String("--size") && args.at(3) == QLatin1String("season"))
+            size = schema::SeedSize::Season;
+        else if (!(args.size() == 2 || (args.size() == 4 && args.at(2) == QLatin1String("--size")
+                                        && args.at(3) == QLatin1String("demo"))))
+            return usage();
+        return seed(path, size);
+    }
+    return usage();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int code = run(app.arguments().mid(1));
+    out().flush();
+    err().flush();
+    // The connection must be gone before its driver is unloaded.
+    QSqlDatabase::removeDatabase(kConnection);
+    return code;
+}
