@@ -255,16 +255,19 @@ private slots:
         dlg::ScriptedDialogs dialogs;
         QString seenTitle;
         QStringList actions;
+        const QString pdf = path("da-visualizacao");  // the suffix is added
         dialogs.modals.append([&](QDialog *d) {
             seenTitle = d->windowTitle();
             for (QAction *a : d->findChildren<QAction *>())
                 actions << a->objectName();
+            dialogs.files << pdf;
+            d->findChild<QAction *>("actSalvarPDF")->trigger();
             return 0;
         });
         preview(groupedListing(5).layout(), nullptr, PreviewOptions{true, true});
         QCOMPARE(seenTitle, QStringLiteral("Listagem"));
-        QVERIFY(actions.contains("actSalvarPDF"));
         QVERIFY(actions.contains("actSalvarHTML"));
+        QVERIFY(pdftest::text(pdf + ".pdf").contains("PILOTO 5"));
     }
 
     void printsThroughCupsWhenAQueueExists()
