@@ -1,0 +1,62 @@
+#pragma once
+// What the station's printed reports share: the A4 page, the logo file, the
+// organizer and event blocks, the page header and the footer with the print
+// time and page number, and the printed position mark.
+
+#include "Report.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+namespace reports {
+
+extern const char *const kContatoFornecedor;        // supplier contact line of the footers
+extern const char *const kResultadosExtraOficiais;  // notice of the result reports
+
+struct Organizador {
+    QString organizador, site, fone, email;  // ORGANIZADOR, SITE, FONE, EMAIL
+};
+
+struct EventoAtual {
+    QString campeonato, evento, local;  // CAMPEONATO, EVENTO, LOCAL
+    QDate data;                         // DATA of the event
+};
+
+// A4 portrait, 6 mm left, top and right.
+rpt::PageSetup paginaA4();
+
+// The organizer's logo, "logotipo.bmp" in the program folder.
+QString logoPath();
+// Loads a logo. A missing or unreadable file gives a null image and a message
+// that names the file and the folder it should be in.
+QImage loadLogo(const QString &path, QString *message);
+
+// Printed positions: "1°", "12°".
+QString posicao(int position);
+
+// Blocks placed inside a band; each returns the height it took.
+double organizerBlock(rpt::Band &band, const QPointF &at, double width, const Organizador &org);
+double eventBlock(rpt::Band &band, const QPointF &at, double width, const EventoAtual &ev);
+
+struct Cabecalho {
+    QImage logo;                 // null: no picture
+    QString titulo;              // centred under the blocks
+    bool comOrganizador = false;
+    Organizador organizador;
+    bool comEvento = true;
+    EventoAtual evento;
+    QString subtitulo;           // e.g. the category caption
+};
+rpt::PageFn pageHeader(const Cabecalho &c);
+
+struct Rodape {
+    QDateTime impresso;          // empty: the clock's now
+    bool comPagina = true;       // "Pag.:"
+    bool resultados = false;     // the extra-official results notice
+    bool comContato = true;      // supplier contact line
+};
+rpt::PageFn pageFooter(const Rodape &r);
+
+}  // namespace reports
