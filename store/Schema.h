@@ -66,7 +66,8 @@ enum class SeedSize {
     Season    // 2,000 cars, 30 events, 50,000 runs
 };
 
-// Fills a database made by createDatabase with an organizer, the settings
+// Fills a database made by createDatabase (and holding no championship
+// yet: demo rows must never mix with an office's own) with an organizer, the settings
 // row, two championships with events, categories, cars, inscriptions and
 // runs. All in one transaction; throws VelardaError with the driver's text
 // when a statement fails (the transaction is rolled back).

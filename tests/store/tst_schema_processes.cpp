@@ -111,6 +111,7 @@ void TestSchemaProcesses::toolCommands_data()
                                   << "Arquivo de banco de dados não encontrado";
     QTest::newRow("seed demo") << "database" << QStringList{"seed", "@", "--size", "demo"} << 0
                                << "Dados de demonstração gravados";
+    QTest::newRow("seed twice") << "seeded" << QStringList{"seed", "@"} << 1 << "já tem campeonatos";
     QTest::newRow("seed bad size") << "database" << QStringList{"seed", "@", "--size", "huge"} << 64 << "Uso:";
     QTest::newRow("no command") << "nothing" << QStringList{} << 64 << "Uso:";
 }
@@ -131,6 +132,8 @@ void TestSchemaProcesses::toolCommands()
     } else if (setup != QLatin1String("nothing")) {
         QString error;
         QVERIFY2(schema::createDatabase(path, &error), qPrintable(error));
+        if (setup == QLatin1String("seeded"))
+            QCOMPARE(runProgram(velardaDb(), {QStringLiteral("seed"), path}).code, 0);
         if (setup == QLatin1String("damaged")) {
             const Result r = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
                                                  QStringLiteral("-p"), QStringLiteral("tracklamp"), path},
