@@ -1,0 +1,36 @@
+#pragma once
+// The station's start-up, step by step: discovery and "bd.ini", the data
+// module and its database, the main window, the choice of championship and
+// event. The choices stay fixed until the program ends.
+
+#include <QString>
+#include <functional>
+
+#include "Discovery.h"
+
+class QWidget;
+class TDM;
+
+struct StartupHooks {
+    // The discovery; by default a real broadcast and five seconds of listening.
+    std::function<discovery::Result()> discover;
+    // Creates (without showing) the main window.
+    std::function<QWidget *(TDM *dm, const QString &serverFound)> createMainWindow;
+};
+
+class StationStartup {
+public:
+    // Returns the main window, ready to show, or nullptr when the start-up
+    // stopped: cancelled() tells whether the operator chose "Cancelar";
+    // otherwise error() holds the message already shown.
+    QWidget *run(TDM *dm, const StartupHooks &hooks);
+
+    bool cancelled() const { return m_cancelled; }
+    QString error() const { return m_error; }
+    int finalProgress() const { return m_progress; }
+
+private:
+    bool m_cancelled = false;
+    QString m_error;
+    int m_progress = 0;
+};
