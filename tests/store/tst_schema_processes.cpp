@@ -104,11 +104,11 @@ void TestSchemaProcesses::toolCommands_data()
                                    << "Falta a coluna RESULTADOS.TFINAL (DOUBLE PRECISION).\n"
                                       "1 problema(s) na estrutura";
     QTest::newRow("check missing") << "nothing" << QStringList{"check", "@"} << 2
-                                   << "Arquivo de banco de dados não encontrado";
+                                   << "Banco de dados não encontrado";
     QTest::newRow("check not firebird") << "text" << QStringList{"check", "@"} << 2
                                         << "não é um banco de dados Firebird";
     QTest::newRow("seed missing") << "nothing" << QStringList{"seed", "@"} << 2
-                                  << "Arquivo de banco de dados não encontrado";
+                                  << "Banco de dados não encontrado";
     QTest::newRow("seed demo") << "database" << QStringList{"seed", "@", "--size", "demo"} << 0
                                << "Dados de demonstração gravados";
     QTest::newRow("seed twice") << "seeded" << QStringList{"seed", "@"} << 1 << "já tem campeonatos";
@@ -175,7 +175,7 @@ void TestSchemaProcesses::fileHeldByAnExclusiveEngineIsReportedLocked()
     holder.closeWriteChannel();
     holder.waitForFinished(10000);
     QCOMPARE(r.code, 2);
-    QVERIFY2(r.err.contains(QStringLiteral("está bloqueado ou em uso por outro programa")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("está bloqueado por outro programa")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaProcesses)
