@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "Connection.h"
+#include "ErrorHook.h"
 #include "FirebirdEnv.h"
 
 #include <QDir>
@@ -14,9 +16,6 @@
 #include <ibase.h>
 
 namespace schema {
-
-const char *const kUser = "SYSDBA";
-const char *const kPassword = "tracklamp";
 
 QString Column::typeSql() const
 {
@@ -133,8 +132,8 @@ QByteArray databaseParameters(bool creating, bool forcedWrites)
         for (int i = 0; i < 4; ++i)
             dpb.append(char((value >> (8 * i)) & 0xff));
     };
-    text(isc_dpb_user_name, kUser);
-    text(isc_dpb_password, kPassword);
+    text(isc_dpb_user_name, store::kDatabaseUser);
+    text(isc_dpb_password, store::kDatabasePassword);
     if (creating) {
         number(isc_dpb_page_size, 8192);
         text(isc_dpb_set_db_charset, "WIN1252");
@@ -151,14 +150,6 @@ QStringList ddlStatements()
     return tableStatements() + dependentStatements();
 }
 
-bool isLocalPath(const QString &database)
-{
-    const int colon = database.indexOf(QLatin1Char(':'));
-    // "C:\..." is a Windows drive, not a host; a path starting with "/" may
-    // hold a colon further on.
-    return colon < 0 || database.startsWith(QLatin1Char('/')) || colon == 1;
-}
-
 bool createDatabase(const QString &path, QString *error)
 {
     prepareSharedFirebirdEngine();
@@ -168,9 +159,17 @@ bool createDatabase(const QString &path, QString *error)
         return false;
     };
 
-    QString target = path;
-    if (isLocalPath(path)) {
-        QFileInfo info(path);
+    // A relative path is taken from the current folder, as a command line
+    // expects; a server's file is left for the server to judge.
+    store::DatabaseTarget where;
+    try {
+        where = store::resolveDatabaseString(path, QDir::currentPath() + QLatin1Char('/'));
+    } catch (const VelardaError &e) {
+        return fail(e.message());
+    }
+    QString target = where.connectString;
+    if (!where.remote) {
+        const QFileInfo info(where.path);
         if (info.exists())
             return fail(QStringLiteral("O arquivo %1 já existe; o banco de dados não foi criado.").arg(path));
         if (!info.absoluteDir().exists())
@@ -310,40 +309,6 @@ QStringList checkDatabase(QSqlDatabase &db)
             problems << QStringLiteral("A tabela %1 não tem o gatilho que numera CODIGO ao inserir.").arg(table.name);
     }
     return problems;
-}
-
-// ---------------------------------------------------------------- open
-
-QString describeOpenError(const QString &database, const QString &engineText)
-{
-    const QString text = engineText.toLower();
-    if (text.contains(QLatin1String("no such file")) || text.contains(QLatin1String("error while trying to open file")))
-        return QStringLiteral("Arquivo de banco de dados não encontrado: %1").arg(database);
-    if (text.contains(QLatin1String("not a valid database")) || text.contains(QLatin1String("unsupported on-disk structure"))
-        || text.contains(QLatin1String("wrong page type")))
-        return QStringLiteral("O arquivo %1 não é um banco de dados Firebird.").arg(database);
-    if (text.contains(QLatin1String("already opened")) || text.contains(QLatin1String("lock time-out"))
-        || text.contains(QLatin1String("being used by another")) || text.contains(QLatin1String("permission denied"))
-        || text.contains(QLatin1String("shutdown")))
-        return QStringLiteral("O banco de dados %1 está bloqueado ou em uso por outro programa: %2")
-            .arg(database, engineText);
-    return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(database, engineText);
-}
-
-QString openDatabase(QSqlDatabase &db, const QString &database, const QString &connectionName)
-{
-    prepareSharedFirebirdEngine();
-    // The engine, asked for a missing local file, tells only of an I/O error;
-    // say it plainly before trying.
-    if (isLocalPath(database) && !QFileInfo::exists(database))
-        return QStringLiteral("Arquivo de banco de dados não encontrado: %1").arg(database);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
-    db.setDatabaseName(database);
-    db.setUserName(QLatin1String(kUser));
-    db.setPassword(QLatin1String(kPassword));
-    if (db.open())
-        return QString();
-    return describeOpenError(database, db.lastError().text());
 }
 
 }  // namespace schema

@@ -46,10 +46,6 @@ const Table *table(const QString &name);
 // The data-definition statements, in the order they must run.
 QStringList ddlStatements();
 
-// Database user and password of every connection.
-extern const char *const kUser;
-extern const char *const kPassword;
-
 // Makes a new database file at path ("/dir/VORDALE.FDB" with the embedded
 // engine, "host:/dir/VORDALE.FDB" on a server) holding the whole schema, with
 // empty tables. Refuses an existing file. On failure nothing is left behind
@@ -66,23 +62,11 @@ enum class SeedSize {
     Season    // 2,000 cars, 30 events, 50,000 runs
 };
 
-// Fills a database made by createDatabase with an organizer, the settings
+// Fills a database made by createDatabase (and holding no championship
+// yet: demo rows must never mix with an office's own) with an organizer, the settings
 // row, two championships with events, categories, cars, inscriptions and
 // runs. All in one transaction; throws VelardaError with the driver's text
 // when a statement fails (the transaction is rolled back).
 void seedDemo(QSqlDatabase &db, SeedSize size);
-
-// Opens a QIBASE connection named connectionName on database (a path or
-// "host:/path") as SYSDBA. Returns an empty string on success, else the
-// Portuguese message of describeOpenError.
-QString openDatabase(QSqlDatabase &db, const QString &database, const QString &connectionName);
-
-// Turns the engine's text for a failed open into a clear Portuguese message:
-// missing file, file locked by another program, file that is not a Firebird
-// database; anything else keeps the engine's text.
-QString describeOpenError(const QString &database, const QString &engineText);
-
-// True when database names a file on this computer (no "host:" in front).
-bool isLocalPath(const QString &database);
 
 }  // namespace schema

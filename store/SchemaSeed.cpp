@@ -262,6 +262,14 @@ private:
 
 void seedDemo(QSqlDatabase &db, SeedSize size)
 {
+    // Demo rows mixed into an office's own data could not be told apart.
+    QSqlQuery existing(db);
+    if (!existing.exec(QStringLiteral("SELECT FIRST 1 CODIGO FROM CAMPEONATO")))
+        throw VelardaError(existing.lastError().text());
+    if (existing.next())
+        throw VelardaError(QStringLiteral("O banco de dados já tem campeonatos; os dados de demonstração não foram "
+                                          "gravados."));
+    existing.finish();
     if (!db.transaction())
         throw VelardaError(QStringLiteral("Não foi possível iniciar a transação: %1").arg(db.lastError().text()));
     try {

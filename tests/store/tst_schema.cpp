@@ -59,7 +59,6 @@ private slots:
     void accentedNameRoundTripsThroughBoundParameters();
     void checkReportsDamage_data();
     void checkReportsDamage();
-    void openErrorsAreClear();
     void demoSeedHasWhatTheOfficeNeeds();
 };
 
@@ -230,25 +229,6 @@ void TestSchema::checkReportsDamage()
     const QStringList problems = schema::checkDatabase(t.db());
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().startsWith(expected), qPrintable(problems.first()));
-}
-
-void TestSchema::openErrorsAreClear()
-{
-    QTemporaryDir dir;
-    QSqlDatabase db;
-    const QString missing = dir.filePath(QStringLiteral("SUMIU.FDB"));
-    QString error = schema::openDatabase(db, missing, QStringLiteral("missing"));
-    QCOMPARE(error, QStringLiteral("Arquivo de banco de dados não encontrado: %1").arg(missing));
-
-    const QString text = dir.filePath(QStringLiteral("bd.ini"));
-    QFile f(text);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("VORDALE.FDB\r\n3.6.1\r\n\r\n").repeated(2000));
-    f.close();
-    error = schema::openDatabase(db, text, QStringLiteral("notfirebird"));
-    QCOMPARE(error, QStringLiteral("O arquivo %1 não é um banco de dados Firebird.").arg(text));
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("notfirebird"));
 }
 
 void TestSchema::demoSeedHasWhatTheOfficeNeeds()

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "Connection.h"
 #include "ErrorHook.h"
 
 #include <QAtomicInt>
@@ -26,11 +27,10 @@ void TestDatabase::setUp(std::optional<schema::SeedSize> seed)
     if (!schema::createDatabase(m_path, &m_error))
         return;
     m_connection = uniqueConnectionName();
-    m_error = schema::openDatabase(m_db, m_path, m_connection);
-    if (!m_error.isEmpty() || !seed)
-        return;
     try {
-        schema::seedDemo(m_db, *seed);
+        m_db = store::openDatabase(m_path, m_connection);
+        if (seed)
+            schema::seedDemo(m_db, *seed);
     } catch (const VelardaError &e) {
         m_error = e.message();
     }
@@ -38,25 +38,22 @@ void TestDatabase::setUp(std::optional<schema::SeedSize> seed)
 
 QSqlDatabase TestDatabase::openAnother()
 {
-    QSqlDatabase other;
     const QString name = uniqueConnectionName();
-    const QString error = schema::openDatabase(other, m_path, name);
     m_others << name;
-    if (!error.isEmpty())
-        qWarning("%s", qPrintable(error));
-    return other;
+    try {
+        return store::openDatabase(m_path, name);
+    } catch (const VelardaError &e) {
+        qWarning("%s", qPrintable(e.message()));
+        return QSqlDatabase();
+    }
 }
 
 TestDatabase::~TestDatabase()
 {
     // removeDatabase wants no live handle left, so drop ours first.
-    for (const QString &name : std::as_const(m_others)) {
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
-    if (!m_connection.isEmpty()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    for (const QString &name : std::as_const(m_others))
+        store::closeDatabase(name);
+    m_db = QSqlDatabase();
+    if (!m_connection.isEmpty())
+        store::closeDatabase(m_connection);
 }

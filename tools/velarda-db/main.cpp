@@ -5,11 +5,13 @@
 // Exit status: 0 done, 1 the check found problems or the work failed,
 // 2 the file could not be opened, 64 wrong usage.
 
+#include "Connection.h"
 #include "ErrorHook.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
 
@@ -38,6 +40,22 @@ int usage()
 
 const QString kConnection = QStringLiteral("velarda-db");
 
+// A relative path names a file of the current folder here, not of the
+// program folder as in "bd.ini".
+bool open(const QString &path, QSqlDatabase &db)
+{
+    QString database = path;
+    if (!path.contains(QLatin1Char(':')))
+        database = QFileInfo(path).absoluteFilePath();
+    try {
+        db = store::openDatabase(database, kConnection);
+        return true;
+    } catch (const VelardaError &e) {
+        err() << e.message() << "\n";
+        return false;
+    }
+}
+
 int create(const QString &path)
 {
     QString error;
@@ -52,11 +70,8 @@ int create(const QString &path)
 int seed(const QString &path, schema::SeedSize size)
 {
     QSqlDatabase db;
-    const QString error = schema::openDatabase(db, path, kConnection);
-    if (!error.isEmpty()) {
-        err() << error << "\n";
+    if (!open(path, db))
         return 2;
-    }
     QElapsedTimer timer;
     timer.start();
     try {
@@ -73,11 +88,8 @@ int seed(const QString &path, schema::SeedSize size)
 int check(const QString &path)
 {
     QSqlDatabase db;
-    const QString error = schema::openDatabase(db, path, kConnection);
-    if (!error.isEmpty()) {
-        err() << error << "\n";
+    if (!open(path, db))
         return 2;
-    }
     const QStringList problems = schema::checkDatabase(db);
     for (const QString &line : problems)
         out() << line << "\n";

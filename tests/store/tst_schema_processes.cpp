@@ -1,0 +1,182 @@
+// velarda-db and other programs on the same file as a running station.
+
+#include <QtTest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include "Schema.h"
+#include "TestDatabase.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result runProgram(const QString &program, const QStringList &args, const QByteArray &input = {},
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString velardaDb()
+{
+    return qEnvironmentVariable("VELARDA_TEST_BIN") + QStringLiteral("/velarda-db");
+}
+
+}  // namespace
+
+class TestSchemaProcesses : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void otherProgramsShareTheOpenFile();
+    void toolCommands_data();
+    void toolCommands();
+    void fileHeldByAnExclusiveEngineIsReportedLocked();
+
+private:
+    QString m_isql;
+};
+
+void TestSchemaProcesses::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(velardaDb()), qPrintable(velardaDb()));
+    m_isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    QVERIFY2(!m_isql.isEmpty(), "isql-fb (firebird3.0-utils) is needed");
+}
+
+void TestSchemaProcesses::otherProgramsShareTheOpenFile()
+{
+    TestDatabase t(schema::SeedSize::Demo);
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    // The station holds its connection, with a transaction open, the whole time.
+    QVERIFY(t.db().transaction());
+    QSqlQuery mine(t.db());
+    QVERIFY(mine.exec(QStringLiteral("INSERT INTO CAMPEONATO (CAMPEONATO) VALUES ('DA ESTAÇÃO')")));
+
+    const Result check = runProgram(velardaDb(), {QStringLiteral("check"), t.path()});
+    QVERIFY2(check.code == 0, qPrintable(check.out + check.err));
+
+    // A second writer (isql-fb, as the kiosk or a registration computer would
+    // be) commits a row while the station is connected.
+    const Result isql = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
+                                            QStringLiteral("-p"), QStringLiteral("tracklamp"), t.path()},
+                                   "INSERT INTO CAMPEONATO (CAMPEONATO) VALUES ('DA INSCRIÇÃO'); COMMIT;\n"
+                                   "SELECT COUNT(*) FROM CAMPEONATO;\n");
+    QVERIFY2(isql.code == 0 && isql.err.isEmpty(), qPrintable(isql.out + isql.err));
+    // Two seeded rows and its own: the station's row is not committed yet.
+    QCOMPARE(isql.out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\s+\\d+\\s*$")))
+                 .value(0).trimmed(),
+             QStringLiteral("3"));
+
+    QVERIFY(t.db().commit());
+    QSqlQuery fresh(t.db());
+    QVERIFY(fresh.exec(QStringLiteral("SELECT COUNT(*) FROM CAMPEONATO")) && fresh.next());
+    QCOMPARE(fresh.value(0).toInt(), 4);
+}
+
+void TestSchemaProcesses::toolCommands_data()
+{
+    QTest::addColumn<QString>("setup");   // what lies at the path before the command
+    QTest::addColumn<QStringList>("args");  // "@" stands for the path
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("create") << "nothing" << QStringList{"create", "@"} << 0 << "Banco de dados criado";
+    QTest::newRow("create over a file") << "text" << QStringList{"create", "@"} << 1 << "já existe";
+    QTest::newRow("check sound") << "database" << QStringList{"check", "@"} << 0 << "Estrutura do banco de dados correta";
+    QTest::newRow("check damaged") << "damaged" << QStringList{"check", "@"} << 1
+                                   << "Falta a coluna RESULTADOS.TFINAL (DOUBLE PRECISION).\n"
+                                      "1 problema(s) na estrutura";
+    QTest::newRow("check missing") << "nothing" << QStringList{"check", "@"} << 2
+                                   << "Banco de dados não encontrado";
+    QTest::newRow("check not firebird") << "text" << QStringList{"check", "@"} << 2
+                                        << "não é um banco de dados Firebird";
+    QTest::newRow("seed missing") << "nothing" << QStringList{"seed", "@"} << 2
+                                  << "Banco de dados não encontrado";
+    QTest::newRow("seed demo") << "database" << QStringList{"seed", "@", "--size", "demo"} << 0
+                               << "Dados de demonstração gravados";
+    QTest::newRow("seed twice") << "seeded" << QStringList{"seed", "@"} << 1 << "já tem campeonatos";
+    QTest::newRow("seed bad size") << "database" << QStringList{"seed", "@", "--size", "huge"} << 64 << "Uso:";
+    QTest::newRow("no command") << "nothing" << QStringList{} << 64 << "Uso:";
+}
+
+void TestSchemaProcesses::toolCommands()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VORDALE.FDB"));
+    if (setup == QLatin1String("text")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    } else if (setup != QLatin1String("nothing")) {
+        QString error;
+        QVERIFY2(schema::createDatabase(path, &error), qPrintable(error));
+        if (setup == QLatin1String("seeded"))
+            QCOMPARE(runProgram(velardaDb(), {QStringLiteral("seed"), path}).code, 0);
+        if (setup == QLatin1String("damaged")) {
+            const Result r = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("-p"), QStringLiteral("tracklamp"), path},
+                                        "ALTER TABLE RESULTADOS DROP TFINAL; COMMIT;\n");
+            QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
+        }
+    }
+    args.replaceInStrings(QStringLiteral("@"), path);
+    const Result r = runProgram(velardaDb(), args);
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("%1: %2%3").arg(r.code).arg(r.out, r.err)));
+    QVERIFY2((r.out + r.err).contains(message), qPrintable(r.out + r.err));
+    if (setup == QLatin1String("nothing") && code == 0) {
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(runProgram(velardaDb(), {QStringLiteral("check"), path}).code, 0);
+    }
+}
+
+void TestSchemaProcesses::fileHeldByAnExclusiveEngineIsReportedLocked()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VORDALE.FDB"));
+    QString error;
+    QVERIFY2(schema::createDatabase(path, &error), qPrintable(error));
+
+    // isql-fb with the system's own settings runs the engine in Super mode,
+    // which keeps the file to itself, as a misconfigured server would.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD"));
+    QProcess holder;
+    holder.setProcessEnvironment(env);
+    holder.start(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-p"),
+                          QStringLiteral("tracklamp"), path});
+    QVERIFY(holder.waitForStarted(5000));
+    holder.write("SELECT 'ABERTO' FROM RDB$DATABASE;\n");
+    QByteArray seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen += holder.readAllStandardOutput()).contains("ABERTO"), 10000);
+
+    const Result r = runProgram(velardaDb(), {QStringLiteral("check"), path});
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("está bloqueado por outro programa")), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(TestSchemaProcesses)
+#include "tst_schema_processes.moc"
