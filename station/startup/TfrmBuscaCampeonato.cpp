@@ -1,66 +1,24 @@
 #include "TfrmBuscaCampeonato.h"
 
 #include "NamedQuery.h"
-#include "QueryTableModel.h"
 #include "TDM.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
-TfrmBuscaCampeonato::TfrmBuscaCampeonato(TDM *dm, QWidget *parent) : EscolhaObrigatoria(QStringLiteral("Campeonato não selecionado !!"), parent), m_dm(dm)
+TfrmBuscaCampeonato::TfrmBuscaCampeonato(TDM *dm, QWidget *parent)
+    : EscolhaObrigatoria(QStringLiteral("SELECIONE O CAMPEONATO"), QStringLiteral("Campeonato não selecionado !!"),
+                         {{QStringLiteral("CAMPEONATO"), QStringLiteral("Campeonato"), 440},
+                          {QStringLiteral("JEEP"), QStringLiteral("Jeep"), 60}},
+                         parent),
+      m_dm(dm)
 {
     setObjectName(QStringLiteral("frmBuscaCampeonato"));
-    setWindowTitle(QStringLiteral("SELECIONE O CAMPEONATO"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    resize(640, 420);
-
-    qryLista = new NamedQuery(QLatin1String(TDM::kConnection), this);
-    qryLista->setObjectName(QStringLiteral("qryLista"));
-
-    auto *layout = new QVBoxLayout(this);
-    auto *titulo = new QLabel(QStringLiteral("SELECIONE O CAMPEONATO"), this);
-    titulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont f = titulo->font();
-    f.setPointSize(16);
-    f.setBold(true);
-    titulo->setFont(f);
-    layout->addWidget(titulo);
-
-    auto *busca = new QHBoxLayout;
-    busca->addWidget(new QLabel(QStringLiteral("Pesquisar:"), this));
-    m_pesquisa = new QLineEdit(this);
-    m_pesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-    busca->addWidget(m_pesquisa);
-    layout->addLayout(busca);
-
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    layout->addWidget(m_grid);
-    m_model = new QueryTableModel(qryLista, {{QStringLiteral("CAMPEONATO"), QStringLiteral("Campeonato"), 440},
-                                             {QStringLiteral("JEEP"), QStringLiteral("Jeep"), 60}},
-                                  this);
-    m_model->bindView(m_grid);
-
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto *confirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    confirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("btnCancelar"));
-    confirmar->setAutoDefault(false);
-    cancelar->setAutoDefault(false);
-    botoes->addWidget(confirmar);
-    botoes->addWidget(cancelar);
-    layout->addLayout(botoes);
-
-    connect(confirmar, &QPushButton::clicked, this, &TfrmBuscaCampeonato::btnConfirmarClick);
-    connect(cancelar, &QPushButton::clicked, this, &EscolhaObrigatoria::btnCancelarClick);
+    connect(m_confirmar, &QPushButton::clicked, this, &TfrmBuscaCampeonato::btnConfirmarClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TfrmBuscaCampeonato::btnConfirmarClick);
     m_pesquisa->installEventFilter(this);
 }
@@ -90,32 +48,22 @@ void TfrmBuscaCampeonato::edtPesquisaKeyUp() { abreLista(m_pesquisa->text()); }
 
 bool TfrmBuscaCampeonato::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pesquisa && event->type() == QEvent::KeyRelease) {
+    if (watched == m_pesquisa && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            edtPesquisaKeyUp();
-    } else if (watched == m_pesquisa && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool arrow = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
+        if (event->type() == QEvent::KeyPress && enter) {
             btnConfirmarClick();
             return true;
         }
-        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+        if (event->type() == QEvent::KeyPress && arrow) {
             QCoreApplication::sendEvent(m_grid, event);
             return true;
         }
+        if (event->type() == QEvent::KeyRelease && !enter && !arrow)
+            edtPesquisaKeyUp();
     }
     return EscolhaObrigatoria::eventFilter(watched, event);
 }
 
-void TfrmBuscaCampeonato::btnConfirmarClick()
-{
-    if (qryLista->isOpen() && !qryLista->isEmpty()) {
-        escolheu = true;
-        m_dm->qryCampeonato->close();
-        m_dm->qryCampeonato->setParam(QStringLiteral("codigo"), qryLista->field(QStringLiteral("CODIGO")));
-        m_dm->qryCampeonato->open();
-    }
-    close();
-}
-
+void TfrmBuscaCampeonato::btnConfirmarClick() { confirma(m_dm->qryCampeonato); }

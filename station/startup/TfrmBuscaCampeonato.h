@@ -3,19 +3,12 @@
 
 #include "EscolhaObrigatoria.h"
 
-class NamedQuery;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QueryTableModel;
 class TDM;
 
 class TfrmBuscaCampeonato : public EscolhaObrigatoria {
     Q_OBJECT
 public:
     explicit TfrmBuscaCampeonato(TDM *dm, QWidget *parent = nullptr);
-
-    NamedQuery *qryLista;
 
 public slots:
     void edtPesquisaKeyUp();
@@ -29,7 +22,4 @@ private:
     void abreLista(const QString &filtro);
 
     TDM *m_dm;
-    QLineEdit *m_pesquisa;
-    QTableView *m_grid;
-    QueryTableModel *m_model;
 };

@@ -3,19 +3,12 @@
 
 #include "EscolhaObrigatoria.h"
 
-class NamedQuery;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QueryTableModel;
 class TDM;
 
 class TfrmBuscaEvento : public EscolhaObrigatoria {
     Q_OBJECT
 public:
     explicit TfrmBuscaEvento(TDM *dm, QWidget *parent = nullptr);
-
-    NamedQuery *qryLista;
 
 public slots:
     void btnPesquisarClick();
@@ -27,8 +20,4 @@ protected:
 
 private:
     TDM *m_dm;
-    QLineEdit *m_pesquisa;
-    QTableView *m_grid;
-    QPushButton *m_confirmar;
-    QueryTableModel *m_model;
 };
