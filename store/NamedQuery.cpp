@@ -376,15 +376,20 @@ void NamedQuery::post()
             statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING CODIGO")
                             .arg(m_table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
-        if (!q.prepare(statement))
-            fail(QStringLiteral("Erro ao incluir"), q.lastError());
-        for (const QVariant &v : std::as_const(values))
-            q.addBindValue(v);
-        if (!q.exec())
-            fail(QStringLiteral("Erro ao incluir"), q.lastError());
         QVariant key;
-        if (q.next())
-            key = q.value(0);
+        {
+            // Finished before the read-back: the driver commits a RETURNING
+            // statement only when it is done with it.
+            QSqlQuery insert(database());
+            if (!insert.prepare(statement))
+                fail(QStringLiteral("Erro ao incluir"), insert.lastError());
+            for (const QVariant &v : std::as_const(values))
+                insert.addBindValue(v);
+            if (!insert.exec())
+                fail(QStringLiteral("Erro ao incluir"), insert.lastError());
+            if (insert.next())
+                key = insert.value(0);
+        }
         // Read the row back so the defaults and the new CODIGO are on screen.
         QSqlQuery back(database());
         back.prepare(QStringLiteral("SELECT * FROM %1 WHERE CODIGO=?").arg(m_table));
