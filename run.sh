@@ -22,8 +22,8 @@ fi
 if [ -x "$BIN/velarda-simcontroller" ]; then
   cat <<TXT
 Para treinar sem o controlador, abra outro terminal e rode:
-  $BIN/velarda-simcontroller --pty-link /tmp/velarda-controlador
-depois escolha /tmp/velarda-controlador em "Porta Serial:" e clique "Comunicar".
+  $BIN/velarda-simcontroller --pty-link /tmp/ttyVELARDA
+depois digite /tmp/ttyVELARDA em "Porta Serial:" e clique "Comunicar".
 TXT
 fi
 
