@@ -1,0 +1,467 @@
+#include "LaneEntry.h"
+
+#include "CommandQueue.h"
+#include "ControllerCommands.h"
+#include "Dialogs.h"
+#include "Formats.h"
+#include "HubMessages.h"
+#include "NamedQuery.h"
+#include "RunRecorder.h"
+#include "SqlExec.h"
+#include "TDM.h"
+
+using lanes::Busca;
+
+namespace {
+const QString kNaoEncontrado = QStringLiteral("Veiculo não encontrado ou não inscrito!!");
+const QString kNaoEncontradoAleatorio = QStringLiteral("Veiculo nao Encontrado");
+
+bool soDigitos(const QString &text)
+{
+    return !text.isEmpty() && fmt::soDigitos(text) == text;
+}
+
+// The rule query (qryCatA / qryCatB) returns only ordinary categories, and on
+// lane B no list category: every rule of another category reads empty.
+lanes::Categoria regras(QChar lane, const lanes::Categoria &c)
+{
+    if (!c.existe || c.mataMata != QLatin1String("N"))
+        return {};
+    if (lane == QLatin1Char('B') && c.lista == QLatin1String("S"))
+        return {};
+    return c;
+}
+}  // namespace
+
+LaneEntry::LaneEntry(TDM *dm, CommandQueue *queue, QObject *parent) : QObject(parent), m_dm(dm), m_queue(queue)
+{
+    const QString conn = QLatin1String(TDM::kConnection);
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        Queries &qs = q(l);
+        qs.piloto = new NamedQuery(conn, lanes::sqlCarro(Busca::Normal), this);
+        qs.piloto->setObjectName(QStringLiteral("qryPiloto") + l);
+        qs.resultPiloto = new NamedQuery(conn,
+                                         {QStringLiteral("SELECT * from resultados"),
+                                          QStringLiteral("where cod_categoria=:cod_categ"),
+                                          QStringLiteral("and cod_veiculo=:cod_veic"), QStringLiteral("and tfinal > 1"),
+                                          QStringLiteral("ORDER BY CODIGO DESC")},
+                                         this);
+        qs.resultPiloto->setObjectName(QStringLiteral("qryResultPiloto") + l);
+        for (const char *f : {"REACAO", "TPES", "TPISTA", "TFINAL"})
+            qs.resultPiloto->setFieldFormat(QLatin1String(f), FieldFormat::Time);
+        qs.pilotosCateg = new NamedQuery(
+            conn,
+            {QStringLiteral("select VEICULO.PLACA, VEICULO.PILOTO, VEICULO.VEICULO, VEICULO.CODIGO"),
+             QStringLiteral("from INSCRICAO inner join VEICULO on (VEICULO.CODIGO = INSCRICAO.COD_VEICULO)"),
+             QStringLiteral("where INSCRICAO.COD_CATEGORIA=:cod_categoria"),
+             QStringLiteral("and INSCRICAO.COD_EVENTO=:cod_evento"), QStringLiteral("and INSCRICAO.VALIDO='S'"),
+             QStringLiteral("order by VEICULO.PILOTO")},
+            this);
+        qs.pilotosCateg->setObjectName(QStringLiteral("qryPilotosCateg") + l);
+    }
+    m_la.categ = QStringLiteral("Selecione Categoria (F2)");
+    m_lb.categ = QStringLiteral("Selecione Categoria (F3)");
+}
+
+NamedQuery *LaneEntry::qryPiloto(QChar lane) const { return q(lane).piloto; }
+NamedQuery *LaneEntry::qryResultPiloto(QChar lane) const { return q(lane).resultPiloto; }
+NamedQuery *LaneEntry::qryPilotosCateg(QChar lane) const { return q(lane).pilotosCateg; }
+
+int LaneEntry::codEvento() const { return m_dm->codEvento(); }
+int LaneEntry::codCampeonato() const { return m_dm->codCampeonato(); }
+
+bool LaneEntry::teclaAceita(QChar key)
+{
+    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(0x08);
+}
+
+Busca LaneEntry::modo(int rgCatAleatItem, const QString &bateria)
+{
+    if (rgCatAleatItem == 0)
+        return Busca::Aleatorio;
+    return bateria == lanes::kTreino ? Busca::Treino : Busca::Normal;
+}
+
+bool LaneEntry::abreCarro(QChar lane, Busca modo, const QString &placa, int codVeic)
+{
+    NamedQuery *qry = q(lane).piloto;
+    qry->close();
+    qry->setSql(lanes::sqlCarro(modo));
+    // A typed number that is not a plain number never reaches the database.
+    if (modo != Busca::PorCodigo && !soDigitos(placa))
+        return false;
+    for (const QString &p : qry->paramNames()) {
+        const QString name = p.toLower();
+        if (name == QLatin1String("cod_categ"))
+            qry->setParam(p, lane == QLatin1Char('B') ? m_b.codCateg : m_a.codCateg);
+        else if (name == QLatin1String("cod_placa"))
+            qry->setParam(p, placa);
+        else if (name == QLatin1String("cod_evento"))
+            qry->setParam(p, codEvento());
+        else if (name == QLatin1String("cod_camp"))
+            qry->setParam(p, codCampeonato());
+        else if (name == QLatin1String("cod_veic"))
+            qry->setParam(p, codVeic);
+    }
+    qry->open();
+    return !qry->isEmpty();
+}
+
+void LaneEntry::leCarro(QChar lane)
+{
+    NamedQuery *qry = q(lane).piloto;
+    LaneState &s = this->lane(lane);
+    s.codVeiculo = qry->integer(QStringLiteral("CODIGO"));
+    s.placa = qry->text(QStringLiteral("PLACA"));
+    s.piloto = qry->text(QStringLiteral("PILOTO"));
+    s.veiculo = qry->text(QStringLiteral("VEICULO"));
+    s.celular = qry->text(QStringLiteral("CELULAR"));
+    s.noShark = qry->text(QStringLiteral("NOSHARK"));
+    labels(lane).piloto = s.placa + QStringLiteral(" - ") + s.piloto;
+}
+
+void LaneEntry::abreResultados(QChar lane)
+{
+    NamedQuery *qry = q(lane).resultPiloto;
+    qry->close();
+    qry->setParam(QStringLiteral("cod_categ"), this->lane(lane).codCateg);
+    qry->setParam(QStringLiteral("cod_veic"), this->lane(lane).codVeiculo);
+    qry->open();
+}
+
+void LaneEntry::abreInscritos(QChar lane)
+{
+    NamedQuery *qry = q(lane).pilotosCateg;
+    qry->close();
+    qry->setParam(QStringLiteral("cod_categoria"), this->lane(lane).codCateg);
+    qry->setParam(QStringLiteral("cod_evento"), codEvento());
+    qry->open();
+}
+
+void LaneEntry::recarregaInscritos(QChar lane)
+{
+    abreInscritos(lane);
+    emit changed();
+}
+
+void LaneEntry::aplicaRegras(QChar lane, const lanes::Categoria &c)
+{
+    LaneState &s = this->lane(lane);
+    s.temRegras = c.existe;
+    s.lista = c.lista;
+    s.treeMode = c.treeMode;
+    s.dialAuto = c.dialAuto;
+}
+
+void LaneEntry::mostraTempoMinimo(QChar lane, double tempoMin)
+{
+    // The general number form with a decimal point, as the label always read.
+    labels(lane).tMin = tempoMin > 0 ? QString::number(tempoMin, 'g', 15) : QStringLiteral("Sem Tempo");
+}
+
+// "ZA " + number (when asked), then "KA" + the category text, 20 ms apart.
+void LaneEntry::enviaPainel(QChar lane, bool comPlaca, const QString &placa)
+{
+    if (!m_queue)
+        return;
+    if (comPlaca)
+        m_queue->enqueue(cmd::carNumber(lane, placa), cmd::kLaneEntryGapMs);
+    m_queue->enqueue(cmd::categoryText(lane, this->lane(lane).txtPainel), cmd::kLaneEntryGapMs);
+}
+
+void LaneEntry::posicao(QChar lane)
+{
+    const QString pos = lanes::posicao(m_dm->database(), codEvento(), this->lane(lane).codCateg,
+                                       this->lane(lane).codVeiculo);
+    // A car without a ranked run keeps what the label showed.
+    if (!pos.isEmpty())
+        labels(lane).pos = pos;
+}
+
+void LaneEntry::preencheBateria(QChar lane)
+{
+    labels(lane).bateria = QString::number(q(lane).resultPiloto->recordCount() + 1);
+}
+
+void LaneEntry::enviaSequencia(QChar lane, Busca modo)
+{
+    const LaneState &s = this->lane(lane);
+    hub::CarInfo car;
+    car.txtPainel = s.txtPainel;
+    car.placa = s.placa;
+    car.piloto = s.piloto;
+    car.veiculo = s.veiculo;
+    car.posicao = labels(lane).pos;
+    car.celular = s.celular;
+    car.bateria = labels(lane).bateria;
+    const hub::LookupMode m = modo == Busca::Aleatorio ? hub::LookupMode::RandomCategory
+                              : modo == Busca::Treino  ? hub::LookupMode::Training
+                                                       : hub::LookupMode::Normal;
+    for (const QString &msg : hub::carSequence(m, lane, car))
+        send(msg);
+}
+
+void LaneEntry::melhorTempoEDial(QChar lane)
+{
+    LaneState &s = this->lane(lane);
+    if (s.codVeiculo != 0) {
+        NamedQuery *melhor = m_dm->qryMelhorTempoPista;
+        melhor->close();
+        melhor->setParam(QStringLiteral("cod_evento"), codEvento());
+        melhor->setParam(QStringLiteral("cod_veiculo"), s.codVeiculo);
+        melhor->open();
+        if (!melhor->isEmpty()) {
+            const double tempo = melhor->number(QStringLiteral("MELHOR"));
+            // Written only when it changed: a durable commit per look-up
+            // would be the slowest step of the whole entry.
+            store::exec(m_dm->database(),
+                        QStringLiteral("update veiculo set tmp_dial_auto=? where codigo=? "
+                                       "and tmp_dial_auto is distinct from ?"),
+                        {tempo, s.codVeiculo, tempo});
+            s.melhorPista = tempo;
+            labels(lane).melhorTempo = fmt::pointForm(tempo);
+        }
+    }
+    // Both lanes follow lane A's category for the tree.
+    if (m_a.temRegras && m_a.treeMode == 2 && m_a.dialAuto == QLatin1String("S")) {
+        const cmd::Handicap h = cmd::handicap(true, m_a.melhorPista, m_b.melhorPista);
+        if (h.dialA > 0) {
+            m_a.dial = h.dialA;
+            m_la.tmpDial = QString::number(h.dialA);
+        }
+        if (h.dialB > 0) {
+            m_b.dial = h.dialB;
+            m_lb.tmpDial = QString::number(h.dialB);
+        }
+    }
+}
+
+bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem, const QString &bateria)
+{
+    LaneState &s = this->lane(lane);
+    LaneLabels &l = labels(lane);
+    const bool laneA = lane == QLatin1Char('A');
+    l.placa = placa;
+    l.bateria = bateria;
+    const Busca m = modo(rgCatAleatItem, bateria);
+
+    if (m == Busca::Normal) {
+        // The category may have been removed by another computer since it
+        // was chosen; its inscriptions stay behind and would still match.
+        const lanes::Categoria categ = lanes::leCategoria(m_dm->database(), s.codCateg);
+        if (s.codCateg != 0 && !categ.existe) {
+            dlg::warn(nullptr, QStringLiteral("A categoria da pista %1 não existe mais. Selecione a categoria de novo.")
+                                   .arg(lane));
+            return false;
+        }
+        if (!abreCarro(lane, m, placa) || q(lane).piloto->recordCount() != 1) {
+            dlg::info(nullptr, kNaoEncontrado);
+            return false;
+        }
+        leCarro(lane);
+        abreResultados(lane);
+        const lanes::Categoria r = regras(lane, categ);
+        aplicaRegras(lane, r);
+        s.tempoMin = r.tempoMinimo;
+        mostraTempoMinimo(lane, s.tempoMin);
+        if (laneA) {
+            s.txtPainel = r.txtPainel;
+            enviaPainel(lane, false, placa);
+        } else {
+            l.categ = r.categoria;
+        }
+        posicao(lane);
+        if (!laneA)
+            preencheBateria(lane);
+        enviaSequencia(lane, m);
+        if (laneA)
+            emit focoPlacaB();
+        melhorTempoEDial(lane);
+        emit changed();
+        return true;
+    }
+
+    if (m == Busca::Treino) {
+        if (abreCarro(lane, m, placa)) {
+            // The car is on the lane: without its code a training pair could
+            // never pass the save's "at least one car" check.
+            leCarro(lane);
+        }
+        if (laneA)
+            emit focoPlacaB();
+        // The heat stays "T": the save stores a training heat by that mark.
+        l.bateria = lanes::kTreino;
+        enviaSequencia(lane, m);
+        if (laneA)
+            enviaPainel(lane, true, placa);
+        melhorTempoEDial(lane);
+        emit changed();
+        return true;
+    }
+
+    // Random category: the inscription tells the category.
+    q(lane).resultPiloto->close();
+    q(lane).piloto->close();
+    q(lane).pilotosCateg->close();
+    l.piloto.clear();
+    if (!abreCarro(lane, m, placa) || q(lane).piloto->recordCount() != 1) {
+        dlg::info(nullptr, kNaoEncontradoAleatorio);
+        melhorTempoEDial(lane);
+        emit changed();
+        return false;
+    }
+    leCarro(lane);
+    s.codCateg = q(lane).piloto->integer(QStringLiteral("COD_CATEGORIA"));
+    l.listaCateg = s.codCateg;
+    abreResultados(lane);
+    const lanes::Categoria r = regras(lane, lanes::leCategoria(m_dm->database(), s.codCateg));
+    aplicaRegras(lane, r);
+    l.categ = r.categoria;
+    abreInscritos(lane);
+    s.tempoMin = r.tempoMinimo;
+    mostraTempoMinimo(lane, s.tempoMin);
+    s.txtPainel = r.txtPainel;
+    enviaPainel(lane, false, placa);
+    posicao(lane);
+    if (laneA)
+        emit focoPlacaB();
+    preencheBateria(lane);
+    enviaSequencia(lane, m);
+    enviaPainel(lane, true, placa);
+    melhorTempoEDial(lane);
+    emit changed();
+    return true;
+}
+
+void LaneEntry::categoriaDialogo(QChar lane, int codCateg)
+{
+    if (codCateg == 0)
+        return;
+    const lanes::Categoria c = lanes::leCategoria(m_dm->database(), codCateg);
+    if (!c.existe)
+        return;
+    LaneState &s = this->lane(lane);
+    s.codCateg = codCateg;
+    labels(lane).categ = c.sigla + QStringLiteral(" - ") + c.categoria;
+    labels(lane).listaCateg = codCateg;
+    abreInscritos(lane);
+    s.tempoMin = c.tempoMinimo;
+    mostraTempoMinimo(lane, s.tempoMin);
+    emit changed();
+}
+
+void LaneEntry::categoriaLista(QChar lane, int codCateg)
+{
+    const lanes::Categoria c = lanes::leCategoria(m_dm->database(), codCateg);
+    if (!c.existe)
+        return;
+    LaneState &s = this->lane(lane);
+    LaneLabels &l = labels(lane);
+    s.codCateg = codCateg;
+    s.mataMata = c.mataMata;
+    l.listaCateg = codCateg;
+
+    // A duel needs the same elimination category on both lanes.
+    const bool eliminacao = c.mataMata == QLatin1String("A") || c.mataMata == QLatin1String("S");
+    const bool verde = eliminacao && m_a.mataMata == m_b.mataMata && m_a.codCateg == m_b.codCateg;
+    mataMata = verde ? QStringLiteral("S") : QStringLiteral("N");
+    emit mataMataLuz(verde);
+
+    l.categ = c.sigla + QStringLiteral(" - ") + c.categoria;
+    abreInscritos(lane);
+    const lanes::Categoria r = regras(lane, c);
+    aplicaRegras(lane, r);
+    s.tempoMin = c.tempoMinimo;
+    mostraTempoMinimo(lane, s.tempoMin);
+    s.txtPainel = c.txtPainel;
+    send(hub::category(lane, s.txtPainel));
+    if (lane == QLatin1Char('A')) {
+        if (m_queue) {
+            m_queue->enqueue(cmd::categoryText(lane, s.txtPainel), cmd::kLaneEntryGapMs);
+            const QString tree = cmd::treeMode(r.treeMode);
+            if (!tree.isEmpty())
+                m_queue->enqueue(tree, cmd::kLaneEntryGapMs);
+        }
+        lblDial = QStringLiteral("DialAuto: ") + r.dialAuto;
+    }
+    emit changed();
+}
+
+void LaneEntry::bateriaEscolhida(QChar lane, const QString &bateria)
+{
+    labels(lane).bateria = bateria;
+    send(hub::heat(lane, bateria));
+}
+
+void LaneEntry::trocaPista()
+{
+    m_a.codVeiculo = ultVeiculoB;
+    m_b.codVeiculo = ultVeiculoA;
+    m_la.placa = ultPlacaB;
+    m_lb.placa = ultPlacaA;
+    trocouLado = QStringLiteral("s");
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        const int cod = lane(l).codVeiculo;
+        if (abreCarro(l, Busca::PorCodigo, QString(), cod))
+            leCarro(l);
+        abreResultados(l);
+    }
+    emit changed();
+}
+
+void LaneEntry::novaLargada()
+{
+    trocouLado = QStringLiteral("n");
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        LaneState &s = lane(l);
+        s.codVeiculo = 0;
+        s.melhorPista = 0;
+        s.dial = 0;
+        s.placa.clear();
+        s.piloto.clear();
+        s.veiculo.clear();
+        s.celular.clear();
+        s.noShark.clear();
+        LaneLabels &lb = labels(l);
+        lb.placa.clear();
+        lb.piloto.clear();
+        lb.tmpDial = QStringLiteral("0.000");
+        lb.melhorTempo = QStringLiteral("0.000");
+        abreInscritos(l);
+        q(l).resultPiloto->close();
+    }
+    emit changed();
+}
+
+void LaneEntry::salvou(const QString &placaA, const QString &placaB)
+{
+    ultVeiculoA = m_a.codVeiculo;
+    ultVeiculoB = m_b.codVeiculo;
+    ultPlacaA = placaA;
+    ultPlacaB = placaB;
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')})
+        if (q(l).resultPiloto->isOpen())
+            abreResultados(l);
+    emit changed();
+}
+
+void LaneEntry::preenche(SaveRequest &r) const
+{
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        const LaneState &s = lane(l);
+        const LaneLabels &lb = labels(l);
+        SaveLane &out = r.lane(l);
+        out.codVeiculo = s.codVeiculo;
+        out.codCateg = s.codCateg;
+        out.tempoMin = s.tempoMin;
+        out.placa = lb.placa;
+        out.bateria = lb.bateria;
+        out.posicao = lb.pos;
+        out.piloto = s.piloto;
+        out.veiculo = s.veiculo;
+        out.noShark = s.noShark;
+        out.lista = s.temRegras ? s.lista : QString();
+    }
+    r.mataMata = mataMata;
+    r.mataMataA = m_a.mataMata;
+}

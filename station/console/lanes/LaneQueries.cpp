@@ -1,0 +1,82 @@
+#include "LaneQueries.h"
+
+#include "SqlExec.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace lanes {
+
+Categoria leCategoria(const QSqlDatabase &db, int codigo)
+{
+    Categoria c;
+    if (codigo == 0)
+        return c;
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select codigo, sigla, categoria, txt_painel, mata_mata, lista, "
+                                             "dial_auto, tempo_minimo, tree_mode from categoria where codigo=?"),
+                              {codigo});
+    if (!q.next())
+        return c;
+    c.existe = true;
+    c.codigo = q.value(0).toInt();
+    c.sigla = q.value(1).toString();
+    c.categoria = q.value(2).toString();
+    c.txtPainel = q.value(3).toString();
+    c.mataMata = q.value(4).toString();
+    c.lista = q.value(5).toString();
+    c.dialAuto = q.value(6).toString();
+    c.tempoMinimo = q.value(7).toDouble();
+    c.treeMode = q.value(8).toInt();
+    return c;
+}
+
+QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
+{
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select cod_veiculo, min(tfinal) from resultados "
+                                             "where cod_evento=? and cod_categoria=? and bateria <> 'T' "
+                                             "and tfinal > 0 and status='Valido' "
+                                             "group by cod_veiculo order by 2"),
+                              {codEvento, codCateg});
+    int n = 0;
+    while (q.next()) {
+        ++n;
+        if (q.value(0).toInt() == codVeiculo)
+            return QString::number(n) + QStringLiteral("º");
+    }
+    return QString();
+}
+
+QStringList sqlCarro(Busca modo)
+{
+    // A left join: a training heat needs no inscription, and the other
+    // modes' conditions on INSCRICAO make it an inner join anyway.
+    QStringList sql{QStringLiteral("SELECT VEICULO.CODIGO, VEICULO.PLACA, VEICULO.NOSHARK, VEICULO.CELULAR,"),
+                    QStringLiteral(" VEICULO.VEICULO, VEICULO.PILOTO, INSCRICAO.COD_CATEGORIA, INSCRICAO.VALIDO,"),
+                    QStringLiteral(" INSCRICAO.COD_EVENTO"),
+                    QStringLiteral("FROM VEICULO LEFT JOIN INSCRICAO ON (INSCRICAO.COD_VEICULO=VEICULO.CODIGO)"),
+                    QStringLiteral("WHERE 1=1")};
+    switch (modo) {
+    case Busca::Normal:
+        sql << QStringLiteral("AND ( INSCRICAO.COD_CATEGORIA= :cod_categ)")
+            << QStringLiteral("AND ( VEICULO.PLACA= :cod_placa)") << QStringLiteral("AND ( INSCRICAO.VALIDO= 'S')")
+            << QStringLiteral("AND ( INSCRICAO.COD_EVENTO= :cod_evento)");
+        break;
+    case Busca::Treino:
+        sql << QStringLiteral("AND ( VEICULO.PLACA= :cod_placa)")
+            << QStringLiteral("AND ( VEICULO.cod_campeonato= :cod_camp)");
+        break;
+    case Busca::Aleatorio:
+        sql << QStringLiteral("AND ( VEICULO.PLACA= :cod_placa)") << QStringLiteral("AND ( INSCRICAO.VALIDO= 'S')")
+            << QStringLiteral("AND ( INSCRICAO.COD_EVENTO= :cod_evento)");
+        break;
+    case Busca::PorCodigo:
+        sql << QStringLiteral("AND ( VEICULO.CODIGO= :cod_veic)")
+            << QStringLiteral("AND ( VEICULO.cod_campeonato= :cod_camp)");
+        break;
+    }
+    return sql;
+}
+
+}  // namespace lanes

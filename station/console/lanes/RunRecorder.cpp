@@ -1,0 +1,372 @@
+#include "RunRecorder.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "ErrorHook.h"
+#include "Formats.h"
+#include "HubMessages.h"
+#include "JeepSums.h"
+#include "LaneQueries.h"
+#include "LaneState.h"
+#include "RunLog.h"
+#include "Schema.h"
+#include "SqlExec.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+const QString RunRecorder::kMotivoDesclass = QStringLiteral("TEMPO PISTA ABAIXO DO MINIMO DA CATEGORIA.");
+
+namespace {
+const QString kValido = QStringLiteral("Valido");
+const QString kQueimou = QStringLiteral("Queimou");
+const QChar kLanes[] = {QLatin1Char('A'), QLatin1Char('B')};
+
+bool ehTreino(const SaveRequest &r)
+{
+    return r.a.bateria == lanes::kTreino || r.b.bateria == lanes::kTreino;
+}
+
+// The penalty box takes digits only; an empty box counts as no penalty.
+int penalizacao(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// Texts cut to the width of their column: a training row keeps the first
+// characters of a long name rather than failing the whole save.
+QString cabe(const char *table, const char *column, const QString &text)
+{
+    const schema::Table *t = schema::table(QLatin1String(table));
+    const schema::Column *c = t ? t->column(QLatin1String(column)) : nullptr;
+    return c && c->length > 0 ? text.left(c->length) : text;
+}
+
+// Which lane won a bracket duel: only a category whose result goes to the
+// round area ("A"), the same on both lanes, with two valid runs and
+// different totals.
+QChar vencedorDuelo(const SaveRequest &r)
+{
+    if (r.mataMata != QLatin1String("S") || r.mataMataA != QLatin1String("A"))
+        return QChar();
+    if (r.a.status != kValido || r.b.status != kValido)
+        return QChar();
+    if (r.a.values.TFINAL < r.b.values.TFINAL)
+        return QLatin1Char('A');
+    if (r.a.values.TFINAL > r.b.values.TFINAL)
+        return QLatin1Char('B');
+    return QChar();
+}
+
+QString desclassStatus(const SaveLane &l)
+{
+    if (l.tempoMin > 0 && l.status != kQueimou && l.tempoMin > l.values.TPISTA)
+        return QStringLiteral("Desclass");
+    return l.status;
+}
+}  // namespace
+
+RunRecorder::RunRecorder(const QString &connectionName, RunLog *log, QObject *parent)
+    : QObject(parent), m_connection(connectionName), m_log(log)
+{
+}
+
+QSqlDatabase RunRecorder::database() const { return QSqlDatabase::database(m_connection, false); }
+
+SaveOutcome RunRecorder::recusa(const QString &text, SaveOutcome::Kind kind)
+{
+    if (kind == SaveOutcome::Kind::Failed)
+        dlg::error(nullptr, text);
+    else
+        dlg::info(nullptr, text);
+    SaveOutcome o;
+    o.kind = kind;
+    o.message = text;
+    return o;
+}
+
+// A connection the server dropped (restart, network, the file moved away
+// and back) still looks open; one cheap statement tells, and a reopen
+// brings it back before anything is written.
+bool RunRecorder::conexaoPronta(QString *why)
+{
+    QSqlDatabase db = database();
+    if (db.isOpen()) {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("select 1 from rdb$database")) && probe.next())
+            return true;
+    }
+    db.close();
+    if (db.open())
+        return true;
+    *why = db.lastError().databaseText().trimmed();
+    if (why->isEmpty())
+        *why = db.lastError().text();
+    return false;
+}
+
+QString RunRecorder::checaNormal(const SaveRequest &r, QString *colVenc, QString *colPerd)
+{
+    if (r.a.codCateg == 0 && r.b.codCateg == 0)
+        return QStringLiteral("Selecionar pelo menos 1 Categoria!");
+    const QSqlDatabase db = database();
+    for (QChar l : kLanes) {
+        const SaveLane &s = r.lane(l);
+        if (s.codVeiculo == 0)
+            continue;
+        if (!lanes::heatItems(l).contains(s.bateria))
+            return QStringLiteral("Selecionar a Bateria da pista %1!").arg(l);
+        if (s.codCateg == 0)
+            return QStringLiteral("Selecionar a Categoria da pista %1!").arg(l);
+        if (!lanes::leCategoria(db, s.codCateg).existe)
+            return QStringLiteral("A categoria da pista %1 não existe mais. Selecione a categoria de novo.").arg(l);
+    }
+    if (!vencedorDuelo(r).isNull()) {
+        // The result columns are named after the duel's category; a category
+        // made by hand may have none, and that must stop the save before
+        // the runs are written, not after.
+        const QString nome = lanes::leCategoria(db, r.a.codCateg).categoria;
+        const QString sufixo = nome.toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
+        QSet<QString> colunas;
+        QSqlQuery q = store::exec(db, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                                     "where rdb$relation_name='AREA_RODADA'"));
+        while (q.next())
+            colunas.insert(q.value(0).toString().trimmed());
+        *colVenc = QStringLiteral("VENC_") + sufixo;
+        *colPerd = QStringLiteral("PERD_") + sufixo;
+        if (!colunas.contains(*colVenc) || !colunas.contains(*colPerd))
+            return QStringLiteral("A área de rodada não tem as colunas %1 e %2 do duelo %3.\nSalvamento abortado.")
+                .arg(*colVenc, *colPerd, nome);
+    }
+    return QString();
+}
+
+void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass)
+{
+    const SaveLane &s = r.lane(lane);
+    const LaneValues &v = s.values;
+    const QDateTime now = clock_source::now();
+    const QDate data = now.date();
+    const QTime hora = QTime(now.time().hour(), now.time().minute(), now.time().second());
+    const QString lado = lanes::sideName(lane);
+    const QString status = desclassStatus(s);
+    *desclass = status == QLatin1String("Desclass");
+    if (*desclass)
+        store::exec(db,
+                    QStringLiteral("insert into desclassicados (cod_evento, cod_categoria, cod_piloto, bateria, "
+                                   "tfinal, motivo) values (?, ?, ?, ?, ?, ?)"),
+                    {r.codEvento, s.codCateg, s.codVeiculo, cabe("DESCLASSICADOS", "BATERIA", s.bateria), v.TFINAL,
+                     kMotivoDesclass});
+    store::exec(db,
+                QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
+                               "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
+                               "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
+                 v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+                 s.lista, penalizacao(s.penalizacao), s.bateria});
+    if (shark != 0 && s.noShark != QLatin1String("S") && s.status != kQueimou)
+        store::exec(db,
+                    QStringLiteral("insert into resultados (data, hora, status, cod_evento, cod_veiculo, "
+                                   "cod_categoria, lado_pista, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, "
+                                   "t100, t50, vel_final, vel_inicial, tvel_final, sharktank, bateria) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
+                    {data, hora, kValido, r.codEvento, s.codVeiculo, shark, lado, v.REACAO, v.TPES, v.TPISTA,
+                     v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+                     s.bateria});
+}
+
+void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane)
+{
+    const SaveLane &s = r.lane(lane);
+    const LaneValues &v = s.values;
+    const QDateTime now = clock_source::now();
+    const QTime hora = QTime(now.time().hour(), now.time().minute(), now.time().second());
+    // Lane B has always stored a final speed of 0 and lane A none.
+    const QVariant velFinal = lane == QLatin1Char('B') ? QVariant(0) : QVariant(QMetaType(QMetaType::Int));
+    store::exec(db,
+                QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
+                               "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {now.date(), hora, r.codEvento, cabe("RESULT_TREINOS", "PLACA", s.placa),
+                 cabe("RESULT_TREINOS", "VEICULO", s.veiculo), cabe("RESULT_TREINOS", "PILOTO", s.piloto),
+                 lanes::sideName(lane), s.status, v.REACAO, v.TPES, fmt::roundTo(v.TFINAL - v.REACAO, 3), v.TFINAL,
+                 lanes::kTreino, velFinal});
+}
+
+SaveOutcome RunRecorder::salvar(SaveRequest &r)
+{
+    if (m_log)
+        m_log->add(QStringLiteral("BTN-Salvar!"));
+
+    if (r.a.codVeiculo == r.b.codVeiculo) {
+        if (r.a.codVeiculo == 0)
+            return recusa(QStringLiteral("Selecionar pelo menos 1 Veiculo!"));
+        return recusa(QStringLiteral("O mesmo piloto esta selecionando nas 2 pistas. \nSalvamento abortado."));
+    }
+
+    for (QChar l : kLanes) {
+        SaveLane &s = r.lane(l);
+        if (s.values.queimou != QLatin1String("S")) {
+            s.status = kValido;
+            emit hubMessage(hub::valid(l));
+        } else {
+            s.values.TFINAL = 99.999;
+        }
+    }
+    for (QChar l : kLanes) {
+        SaveLane &s = r.lane(l);
+        if (s.values.TFINAL < 1.0 && s.status != kQueimou)
+            s.status = QStringLiteral("ErroF") + l;
+    }
+    if (r.jeep) {
+        // A jeep false start costs a penalty the operator must enter.
+        for (QChar l : kLanes) {
+            SaveLane &s = r.lane(l);
+            if (s.values.queimou != QLatin1String("S"))
+                continue;
+            s.status = kValido;
+            if (penalizacao(s.penalizacao) == 0) {
+                SaveOutcome o = recusa(QStringLiteral("O Piloto da pista %1 queimou, preencher a penalização").arg(l),
+                                       SaveOutcome::Kind::NeedsPenalty);
+                o.penaltyLane = l;
+                return o;
+            }
+        }
+    }
+
+    const bool treino = ehTreino(r);
+    QString colVenc, colPerd;
+    if (treino) {
+        bool algum = false;
+        for (QChar l : kLanes)
+            algum = algum || (r.lane(l).bateria == lanes::kTreino && r.lane(l).codVeiculo != 0);
+        if (!algum)
+            return recusa(QStringLiteral("Selecionar pelo menos 1 Veiculo!"));
+    }
+
+    QString why;
+    if (!conexaoPronta(&why))
+        return recusa(QStringLiteral("Não foi possível gravar a largada: o banco de dados não responde.\n%1\n"
+                                     "Nada foi gravado; pressione Salvar (F4) de novo quando ele voltar.")
+                          .arg(why),
+                      SaveOutcome::Kind::Failed);
+    if (!treino) {
+        const QString refused = checaNormal(r, &colVenc, &colPerd);
+        if (!refused.isEmpty())
+            return recusa(refused);
+    }
+
+    QSqlDatabase db = database();
+    bool desclass[2] = {false, false};
+    SaveOutcome out;
+    const QChar vencedor = treino ? QChar() : vencedorDuelo(r);
+    if (!db.transaction())
+        return recusa(QStringLiteral("Não foi possível gravar a largada: %1\nNada foi gravado; pressione Salvar (F4) "
+                                     "de novo.")
+                          .arg(db.lastError().text()),
+                      SaveOutcome::Kind::Failed);
+    try {
+        // Statements are prepared inside the transaction: the driver ties a
+        // prepared statement to the transaction current when it was made.
+        if (!treino) {
+            int shark = 0;
+            QSqlQuery q = store::exec(db,
+                                      QStringLiteral("select codigo from categoria where cod_campeonato=? "
+                                                     "and sharktank='S'"),
+                                      {r.codCampeonato});
+            int count = 0;
+            while (q.next()) {
+                shark = q.value(0).toInt();
+                ++count;
+            }
+            // No shark-tank category, or more than one: no copy.
+            if (count != 1)
+                shark = 0;
+            for (int i = 0; i < 2; ++i)
+                if (r.lane(kLanes[i]).codVeiculo != 0)
+                    gravaNormal(db, r, kLanes[i], shark, &desclass[i]);
+        } else {
+            for (QChar l : kLanes)
+                if (r.lane(l).bateria == lanes::kTreino && r.lane(l).codVeiculo != 0)
+                    gravaTreino(db, r, l);
+        }
+        if (r.jeep) {
+            for (QChar l : kLanes) {
+                const SaveLane &s = r.lane(l);
+                if (s.codVeiculo == 0)
+                    continue;
+                jeep::Lane j;
+                j.codEvento = r.codEvento;
+                j.codVeiculo = s.codVeiculo;
+                j.codCateg = s.codCateg;
+                j.bateria = s.bateria;
+                j.lado = lanes::sideName(l);
+                j.tfinal = s.values.TFINAL;
+                j.penalizacao = penalizacao(s.penalizacao);
+                (l == QLatin1Char('A') ? out.somaA : out.somaB) = jeep::gravaSoma(db, j);
+            }
+        }
+        if (!vencedor.isNull()) {
+            const int venc = r.lane(vencedor).codVeiculo;
+            const int perd = r.lane(vencedor == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A')).codVeiculo;
+            // The column names come from the table's own list (checked above),
+            // never from typed text.
+            QSqlQuery upd = store::exec(db,
+                                        QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?")
+                                            .arg(colVenc, colPerd),
+                                        {venc, perd, r.codEvento});
+            if (upd.numRowsAffected() == 0)
+                store::exec(db,
+                            QStringLiteral("insert into area_rodada (cod_evento, %1, %2) values (?, ?, ?)")
+                                .arg(colVenc, colPerd),
+                            {r.codEvento, venc, perd});
+        }
+        if (!db.commit())
+            throw VelardaError(db.lastError().databaseText().trimmed().isEmpty()
+                                   ? db.lastError().text()
+                                   : db.lastError().databaseText().trimmed());
+    } catch (const VelardaError &e) {
+        db.rollback();
+        return recusa(QStringLiteral("Não foi possível gravar a largada: %1\nNada foi gravado; pressione Salvar (F4) "
+                                     "de novo.")
+                          .arg(e.message()),
+                      SaveOutcome::Kind::Failed);
+    }
+
+    out.kind = SaveOutcome::Kind::Saved;
+    for (int i = 0; i < 2; ++i)
+        if (desclass[i])
+            emit hubMessage(hub::disqualified(kLanes[i]));
+    for (QChar l : kLanes) {
+        const SaveLane &s = r.lane(l);
+        QString pos = s.posicao;
+        if (s.codVeiculo != 0) {
+            const QString found = lanes::posicao(db, r.codEvento, s.codCateg, s.codVeiculo);
+            if (!found.isEmpty())
+                pos = found;
+        }
+        (l == QLatin1Char('A') ? out.posA : out.posB) = pos;
+        emit hubMessage(hub::position(l, pos));
+    }
+    emit hubMessage(hub::saved(r.ladoPista));
+    if (!vencedor.isNull()) {
+        out.vencedor = QStringLiteral("%1 Ganhou").arg(vencedor);
+        dlg::info(nullptr, out.vencedor);
+    }
+    if (m_log) {
+        try {
+            out.logFile = m_log->writeFile(QStringLiteral("log"));
+            m_log->clear();
+        } catch (const VelardaError &e) {
+            // The run is stored; a log that cannot be written is reported
+            // and kept for the next save.
+            errorhook::report(e.message());
+        }
+    }
+    return out;
+}

@@ -1,0 +1,289 @@
+// The lane entry on a real demo database: the look-up modes, what goes to
+// the controller and the hub, ranking, best time and dial-in, the duel
+// light, the lane swap and every refusal.
+
+#include "LaneFixture.h"
+
+class TestLaneEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void normalLookupFillsLaneAndSendsSequence();
+    void laneBLookupFillsHeatAndSendsIt();
+    void refusalsLeaveTheLaneAsItWas_data();
+    void refusalsLeaveTheLaneAsItWas();
+    void randomCategoryTakesInscriptionAndRefusesTwo();
+    void trainingNeedsNoInscriptionAndKeepsT();
+    void rankingBestTimeAndDial();
+    void duelLightNeedsSameEliminationCategory();
+    void laneSwapBringsBackTheSavedPair();
+    void keyFilterAndModes();
+};
+
+void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int tra = f.categoria("TRA");
+    f.lanes->categoriaLista('A', tra);
+    QCOMPARE(f.lanes->labels('A').categ, QStringLiteral("TRA - TRAÇÃO TRASEIRA"));
+    QCOMPARE(f.lanes->labels('A').tMin, QStringLiteral("6.5"));
+    QCOMPARE(f.hub, QStringList{QStringLiteral("catA:TRAS@")});
+    // The category text, then the tree mode of a drag category.
+    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KATRAS@"), QStringLiteral("treedrag@")}));
+    QCOMPARE(f.lanes->lblDial, QStringLiteral("DialAuto: N"));
+
+    const QString placa = f.carro(tra);
+    const int cod = f.codVeiculo(placa);
+    f.hub.clear();
+    f.written.clear();
+    QSignalSpy foco(f.lanes.get(), &LaneEntry::focoPlacaB);
+    QVERIFY(f.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
+    const LaneState &a = f.lanes->lane('A');
+    QCOMPARE(a.codVeiculo, cod);
+    QCOMPARE(a.tempoMin, 6.5);
+    QCOMPARE(a.txtPainel, QStringLiteral("TRAS"));
+    const QString piloto = f.value("select piloto from veiculo where codigo=?", {cod}).toString();
+    QCOMPARE(f.lanes->labels('A').piloto, placa + QStringLiteral(" - ") + piloto);
+    QCOMPARE(foco.count(), 1);
+    // The car's runs in the category, newest first, only timed ones.
+    QCOMPARE(f.lanes->qryResultPiloto('A')->recordCount(),
+             f.scalar("select count(*) from resultados where cod_veiculo=? and cod_categoria=? and tfinal > 1",
+                      {cod, tra}));
+    const QString pos = f.lanes->labels('A').pos;
+    const QString celular = f.value("select celular from veiculo where codigo=?", {cod}).toString();
+    QCOMPARE(f.hub, (QStringList{QStringLiteral("catA:TRAS@"), QStringLiteral("num_pilotoA:") + placa + '@',
+                                 QStringLiteral("pilA:") + piloto + '@',
+                                 QStringLiteral("carA:") + f.value("select veiculo from veiculo where codigo=?", {cod})
+                                                               .toString() + '@',
+                                 QStringLiteral("posAntA:") + pos + '@', QStringLiteral("catA:TRAS@"),
+                                 QStringLiteral("celularA:") + fmt::soDigitos(celular) + '@'}));
+    QCOMPARE(f.written, QStringList{QStringLiteral("KATRAS@")});
+    // The heat box of lane A is the operator's.
+    QCOMPARE(f.lanes->labels('A').bateria, QStringLiteral("1"));
+}
+
+void TestLaneEntry::laneBLookupFillsHeatAndSendsIt()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int dia = f.categoria("DIA");
+    f.lanes->categoriaLista('B', dia);
+    QVERIFY(f.written.isEmpty());  // lane B sends no category text or tree mode here
+    const QString placa = f.carro(dia);
+    const int cod = f.codVeiculo(placa);
+    f.hub.clear();
+    QVERIFY(f.lanes->buscaCarro('B', placa, 1, QString()));
+    const int runs = f.scalar("select count(*) from resultados where cod_veiculo=? and cod_categoria=? and tfinal > 1",
+                              {cod, dia});
+    QCOMPARE(f.lanes->labels('B').bateria, QString::number(runs + 1));
+    QCOMPARE(f.lanes->labels('B').categ, QStringLiteral("DIANTEIRA ATÉ 2.0"));
+    QCOMPARE(f.hub.first(), QStringLiteral("num_pilotoB:") + placa + '@');
+    QCOMPARE(f.hub.last(), QStringLiteral("BatB:%1@").arg(runs + 1));
+    QCOMPARE(f.hub.size(), 7);
+}
+
+void TestLaneEntry::refusalsLeaveTheLaneAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString nao = QStringLiteral("Veiculo não encontrado ou não inscrito!!");
+    QTest::newRow("empty box") << "empty" << nao;
+    QTest::newRow("letters") << "letters" << nao;
+    QTest::newRow("blank inside") << "blank" << nao;
+    QTest::newRow("quote") << "quote" << nao;
+    QTest::newRow("not inscribed in the category") << "othercat" << nao;
+    QTest::newRow("inscription not approved") << "notapproved" << nao;
+    QTest::newRow("category removed meanwhile") << "removed"
+                                                << "A categoria da pista A não existe mais. Selecione a categoria de novo.";
+}
+
+void TestLaneEntry::refusalsLeaveTheLaneAsItWas()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int tra = f.categoria("TRA");
+    const int dia = f.categoria("DIA");
+    f.lanes->categoriaLista('A', tra);
+    const QString inscrito = f.carro(tra);
+    QString placa;
+    if (kind == QLatin1String("letters"))
+        placa = inscrito + QStringLiteral("A");
+    else if (kind == QLatin1String("blank"))
+        placa = inscrito.left(1) + QLatin1Char(' ') + inscrito.mid(1);
+    else if (kind == QLatin1String("quote"))
+        placa = QStringLiteral("1' or '1'='1");
+    else if (kind == QLatin1String("othercat"))
+        placa = f.carro(dia);
+    else if (kind == QLatin1String("notapproved"))
+        placa = f.carro(tra, false);
+    else if (kind == QLatin1String("removed")) {
+        placa = inscrito;
+        f.exec("delete from categoria where codigo=?", {tra});
+    }
+    QVERIFY(kind == QLatin1String("empty") || !placa.isEmpty());
+    const LaneLabels before = f.lanes->labels('A');
+    f.hub.clear();
+    QVERIFY(!f.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
+    QCOMPARE(f.dialogs.lastText(), message);
+    QCOMPARE(f.lanes->lane('A').codVeiculo, 0);
+    QCOMPARE(f.lanes->labels('A').piloto, before.piloto);
+    QVERIFY(f.hub.isEmpty());
+}
+
+void TestLaneEntry::randomCategoryTakesInscriptionAndRefusesTwo()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int out = f.categoria("OUT");
+    const QString placa = f.carro(out);
+    QVERIFY(f.lanes->buscaCarro('A', placa, 0, QString()));
+    QCOMPARE(f.lanes->lane('A').codCateg, out);
+    QCOMPARE(f.lanes->labels('A').categ, QStringLiteral("OUTLAW 4X4"));
+    QCOMPARE(f.lanes->labels('A').listaCateg, out);
+    QCOMPARE(f.hub.first(), QStringLiteral("catA:OUTLW@"));
+    QVERIFY(f.hub.last().startsWith(QStringLiteral("BatA:")));
+    // Category text, car number, category text again, 20 ms apart.
+    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KAOUTL@"), QStringLiteral("ZA ") + placa + '@',
+                                         QStringLiteral("KAOUTL@")}));
+
+    // Inscribed in two categories of the event: found in normal mode, refused here.
+    const QString duplo = f.novoCarro(QStringLiteral("777"), {out, f.categoria("DIA")});
+    f.lanes->categoriaLista('B', out);
+    QVERIFY(f.lanes->buscaCarro('B', duplo, 1, QStringLiteral("1")));
+    const int codB = f.lanes->lane('B').codVeiculo;
+    QVERIFY(!f.lanes->buscaCarro('B', duplo, 0, QStringLiteral("1")));
+    QCOMPARE(f.dialogs.lastText(), QStringLiteral("Veiculo nao Encontrado"));
+    QCOMPARE(f.lanes->lane('B').codVeiculo, codB);
+    QCOMPARE(f.lanes->labels('B').piloto, QString());
+}
+
+void TestLaneEntry::trainingNeedsNoInscriptionAndKeepsT()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    f.lanes->categoriaLista('A', f.categoria("DIA"));
+    f.written.clear();
+    f.hub.clear();
+    const QString placa = f.novoCarro(QStringLiteral("888"), {}, QStringLiteral("TREINADOR"));
+    QVERIFY(f.lanes->buscaCarro('A', placa, 1, QStringLiteral("T")));
+    QCOMPARE(f.lanes->labels('A').piloto, QStringLiteral("888 - TREINADOR"));
+    QCOMPARE(f.lanes->lane('A').codVeiculo, f.codVeiculo(placa));
+    QCOMPARE(f.lanes->labels('A').bateria, QStringLiteral("T"));
+    QCOMPARE(f.hub, QStringList{QStringLiteral("BatA:T@")});
+    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("ZA 888@"), QStringLiteral("KADIAN@")}));
+
+    // A number of another championship is no car here; no message.
+    f.dialogs.clear();
+    const QString outro = f.value("select first 1 placa from veiculo where cod_campeonato<>?", {f.camp}).toString();
+    QVERIFY(f.lanes->buscaCarro('B', outro, 1, QStringLiteral("T")));
+    QCOMPARE(f.lanes->lane('B').codVeiculo, 0);
+    QVERIFY(f.dialogs.shown.isEmpty());
+}
+
+void TestLaneEntry::rankingBestTimeAndDial()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int hc = f.categoria("HC");
+    const QString pa = f.novoCarro(QStringLiteral("901"), {hc});
+    const QString pb = f.novoCarro(QStringLiteral("902"), {hc});
+    const int ca = f.codVeiculo(pa), cb = f.codVeiculo(pb);
+    auto run = [&](int car, double tpista, double tfinal, const char *status, const char *bateria) {
+        f.exec("insert into resultados (cod_evento, cod_veiculo, cod_categoria, lado_pista, status, bateria, tpista, "
+               "tfinal) values (?, ?, ?, 'Esquerda', ?, ?, ?, ?)",
+               {f.evento, car, hc, status, bateria, tpista, tfinal});
+    };
+    // Car A is the best ranked with 1.000; its jumped start and training runs do not count.
+    run(ca, 10.512, 1.0, "Valido", "1");
+    run(ca, 3.0, 0.5, "Queimou", "2");
+    run(ca, 3.0, 0.6, "Valido", "T");
+    run(cb, 10.300, 11.0, "Valido", "1");
+    const int better = f.scalar("select count(distinct cod_veiculo) from resultados where cod_evento=? and "
+                                "cod_categoria=? and status='Valido' and bateria<>'T' and tfinal>0 and tfinal<1.0",
+                                {f.evento, hc});
+    f.poe('A', hc, pa);
+    f.poe('B', hc, pb);
+    QCOMPARE(f.lanes->labels('A').pos, QStringLiteral("%1º").arg(better + 1));
+    QCOMPARE(f.lanes->labels('A').melhorTempo, QStringLiteral("3.000"));
+    QCOMPARE(f.lanes->labels('B').melhorTempo, QStringLiteral("10.300"));
+    QCOMPARE(f.value("select tmp_dial_auto from veiculo where codigo=?", {cb}).toDouble(), 10.3);
+    // Lane A's best 3.000 is quicker than B's: B gets the delay.
+    QCOMPARE(f.lanes->lane('B').dial, 7300);
+    QCOMPARE(f.lanes->labels('B').tmpDial, QStringLiteral("7300"));
+    QCOMPARE(f.lanes->lane('A').dial, 0);
+
+    // The classic case: 10.512 against 10.300 gives 212 ms to the slower lane A.
+    f.exec("delete from resultados where cod_veiculo=? and tpista=3.0", {ca});
+    f.lanes->novaLargada();
+    f.poe('A', hc, pa);
+    f.poe('B', hc, pb);
+    QCOMPARE(f.lanes->lane('A').dial, 212);
+    QCOMPARE(f.lanes->lane('B').dial, 0);
+
+    // Best times of 1 s or less compute nothing.
+    f.lanes->novaLargada();
+    f.exec("update resultados set tpista=0.9 where cod_veiculo=?", {ca});
+    f.poe('A', hc, pa);
+    f.poe('B', hc, pb);
+    QCOMPARE(f.lanes->lane('A').dial + f.lanes->lane('B').dial, 0);
+}
+
+void TestLaneEntry::duelLightNeedsSameEliminationCategory()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    QSignalSpy luz(f.lanes.get(), &LaneEntry::mataMataLuz);
+    const int mm = f.categoria("MM1");
+    f.lanes->categoriaLista('A', mm);
+    QCOMPARE(f.lanes->mataMata, QStringLiteral("N"));
+    f.lanes->categoriaLista('B', mm);
+    QCOMPARE(f.lanes->mataMata, QStringLiteral("S"));
+    QCOMPARE(luz.last().at(0).toBool(), true);
+    // A duel category is no ordinary category: its rules read empty, and
+    // lane A's close-up sends the Pro tree.
+    QCOMPARE(f.lanes->lblDial, QStringLiteral("DialAuto: "));
+    QTRY_VERIFY(f.written.contains(QStringLiteral("treepro@")));
+    f.lanes->categoriaLista('B', f.categoria("TT"));
+    QCOMPARE(f.lanes->mataMata, QStringLiteral("N"));
+    QCOMPARE(luz.last().at(0).toBool(), false);
+}
+
+void TestLaneEntry::laneSwapBringsBackTheSavedPair()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int dia = f.categoria("DIA");
+    const QString pa = f.carro(dia), pb = f.carro(dia, true, 1);
+    f.poe('A', dia, pa);
+    f.poe('B', dia, pb);
+    f.lanes->salvou(pa, pb);
+    f.lanes->novaLargada();
+    QCOMPARE(f.lanes->lane('A').codVeiculo, 0);
+    QCOMPARE(f.lanes->trocouLado, QStringLiteral("n"));
+    f.hub.clear();
+    f.lanes->trocaPista();
+    QCOMPARE(f.lanes->lane('A').codVeiculo, f.codVeiculo(pb));
+    QCOMPARE(f.lanes->lane('B').codVeiculo, f.codVeiculo(pa));
+    QCOMPARE(f.lanes->labels('A').placa, pb);
+    QCOMPARE(f.lanes->labels('B').placa, pa);
+    QVERIFY(f.lanes->labels('A').piloto.startsWith(pb + QStringLiteral(" - ")));
+    QCOMPARE(f.lanes->trocouLado, QStringLiteral("s"));
+    QVERIFY(f.lanes->qryResultPiloto('A')->isOpen());
+    QVERIFY(f.hub.isEmpty());
+}
+
+void TestLaneEntry::keyFilterAndModes()
+{
+    for (QChar c : QStringLiteral("0123456789\b"))
+        QVERIFY(LaneEntry::teclaAceita(c));
+    for (QChar c : QStringLiteral("aZ .,-'\r"))
+        QVERIFY(!LaneEntry::teclaAceita(c));
+    QCOMPARE(LaneEntry::modo(1, QStringLiteral("1")), lanes::Busca::Normal);
+    QCOMPARE(LaneEntry::modo(1, QStringLiteral("T")), lanes::Busca::Treino);
+    QCOMPARE(LaneEntry::modo(0, QStringLiteral("T")), lanes::Busca::Aleatorio);
+}
+
+QTEST_MAIN(TestLaneEntry)
+#include "tst_lane_entry.moc"
