@@ -52,6 +52,12 @@ struct LaneFixture {
         QObject::connect(&queue, &CommandQueue::write, [this](const QString &m) { written << m; });
     }
 
+    // The commands still waiting out their gaps go out.
+    void drain()
+    {
+        QTRY_VERIFY(queue.pending() == 0 && !queue.waiting());
+    }
+
     QVariant value(const char *sql, const QVariantList &values = {})
     {
         QSqlQuery q = store::exec(t.db(), QLatin1String(sql), values);

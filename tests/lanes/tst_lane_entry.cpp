@@ -164,6 +164,7 @@ void TestLaneEntry::trainingNeedsNoInscriptionAndKeepsT()
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     f.lanes->categoriaLista('A', f.categoria("DIA"));
+    f.drain();
     f.written.clear();
     f.hub.clear();
     const QString placa = f.novoCarro(QStringLiteral("888"), {}, QStringLiteral("TREINADOR"));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "Clock.h"
 #include "JeepSums.h"
 
 namespace {
@@ -380,7 +381,8 @@ void TestRunRecorder::failedWriteLeavesNothingAndRetryStoresOnce()
     f.exec("drop trigger t_teste");
     o = f.rec->salvar(retry);
     QVERIFY2(o.saved(), qPrintable(o.message));
-    QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo in (?, ?) and data is not null",
+    QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo in (?, ?) and sharktank='N' "
+                      "and data is not null",
                       {f.codVeiculo(pa), f.codVeiculo(pb)}),
              2);
     QCOMPARE(f.scalar("select count(*) from result_jeep"), 1);
@@ -394,7 +396,8 @@ void TestRunRecorder::connectionThatWentAwayIsReopened()
     const QString pa = f.carro(dia), pb = f.carro(dia, true, 1);
     f.poe('A', dia, pa);
     f.poe('B', dia, pb);
-    const int runs = f.scalar("select count(*) from resultados");
+    const char *count = "select count(*) from resultados where sharktank='N'";
+    const int runs = f.scalar(count);
     auto kill = [&] {
         f.exec("delete from mon$attachments where mon$attachment_id <> current_connection");
     };
@@ -404,7 +407,7 @@ void TestRunRecorder::connectionThatWentAwayIsReopened()
     SaveRequest r = f.pedido(LaneFixture::corrida(0.3, 9.0), LaneFixture::corrida(0.2, 8.0));
     SaveOutcome o = f.rec->salvar(r);
     QVERIFY2(o.saved(), qPrintable(o.message));
-    QCOMPARE(f.scalar("select count(*) from resultados"), runs + 2);
+    QCOMPARE(f.scalar(count), runs + 2);
 
     // Dropped and the file gone: nothing written, the operator is told.
     kill();
@@ -415,14 +418,14 @@ void TestRunRecorder::connectionThatWentAwayIsReopened()
     o = f.rec->salvar(r);
     QCOMPARE(o.kind, SaveOutcome::Kind::Failed);
     QVERIFY(f.dialogs.lastText().startsWith(QStringLiteral("Não foi possível gravar a largada")));
-    QCOMPARE(f.scalar("select count(*) from resultados"), runs + 2);
+    QCOMPARE(f.scalar(count), runs + 2);
 
     // Back again: the retry stores the run exactly once.
     QVERIFY(QFile::rename(moved, f.t.path()));
     o = f.rec->salvar(retry);
     QVERIFY2(o.saved(), qPrintable(o.message));
-    QCOMPARE(f.scalar("select count(*) from resultados"), runs + 4);
-    QCOMPARE(f.scalar("select count(*) from resultados where tpista=9.5"), 1);
+    QCOMPARE(f.scalar(count), runs + 4);
+    QCOMPARE(f.scalar("select count(*) from resultados where tpista=9.5 and sharktank='N'"), 1);
 }
 
 void TestRunRecorder::sumText_data()
