@@ -107,6 +107,15 @@ struct LaneFixture {
         lanes->labels(lane).bateria = bateria;
     }
 
+    // Two approved cars of the category on lanes A and B.
+    void poePar(int categ, QString *pa, QString *pb)
+    {
+        *pa = carro(categ);
+        *pb = carro(categ, true, 1);
+        poe('A', categ, *pa);
+        poe('B', categ, *pb);
+    }
+
     static LaneValues corrida(double reacao, double tpista, double vel = 150.0)
     {
         LaneValues v;

@@ -256,9 +256,8 @@ void TestLaneEntry::laneSwapBringsBackTheSavedPair()
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     const int dia = f.categoria("DIA");
-    const QString pa = f.carro(dia), pb = f.carro(dia, true, 1);
-    f.poe('A', dia, pa);
-    f.poe('B', dia, pb);
+    QString pa, pb;
+    f.poePar(dia, &pa, &pb);
     f.lanes->salvou(pa, pb);
     f.lanes->novaLargada();
     QCOMPARE(f.lanes->lane('A').codVeiculo, 0);

@@ -393,9 +393,8 @@ void TestRunRecorder::connectionThatWentAwayIsReopened()
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     const int dia = f.categoria("DIA");
-    const QString pa = f.carro(dia), pb = f.carro(dia, true, 1);
-    f.poe('A', dia, pa);
-    f.poe('B', dia, pb);
+    QString pa, pb;
+    f.poePar(dia, &pa, &pb);
     const char *count = "select count(*) from resultados where sharktank='N'";
     const int runs = f.scalar(count);
     auto kill = [&] {
