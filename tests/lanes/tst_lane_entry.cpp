@@ -38,7 +38,7 @@ void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
     f.written.clear();
     QSignalSpy foco(f.lanes.get(), &LaneEntry::focoPlacaB);
     QVERIFY(f.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
-    const LaneState &a = f.lanes->lane('A');
+    const LaneData &a = f.lanes->lane('A');
     QCOMPARE(a.codVeiculo, cod);
     QCOMPARE(a.tempoMin, 6.5);
     QCOMPARE(a.txtPainel, QStringLiteral("TRAS"));

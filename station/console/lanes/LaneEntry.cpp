@@ -110,7 +110,7 @@ bool LaneEntry::abreCarro(QChar lane, Busca modo, const QString &placa, int codV
 void LaneEntry::leCarro(QChar lane)
 {
     NamedQuery *qry = q(lane).piloto;
-    LaneState &s = this->lane(lane);
+    LaneData &s = this->lane(lane);
     s.codVeiculo = qry->integer(QStringLiteral("CODIGO"));
     s.placa = qry->text(QStringLiteral("PLACA"));
     s.piloto = qry->text(QStringLiteral("PILOTO"));
@@ -146,7 +146,7 @@ void LaneEntry::recarregaInscritos(QChar lane)
 
 void LaneEntry::aplicaRegras(QChar lane, const lanes::Categoria &c)
 {
-    LaneState &s = this->lane(lane);
+    LaneData &s = this->lane(lane);
     s.temRegras = c.existe;
     s.lista = c.lista;
     s.treeMode = c.treeMode;
@@ -185,7 +185,7 @@ void LaneEntry::preencheBateria(QChar lane)
 
 void LaneEntry::enviaSequencia(QChar lane, Busca modo)
 {
-    const LaneState &s = this->lane(lane);
+    const LaneData &s = this->lane(lane);
     hub::CarInfo car;
     car.txtPainel = s.txtPainel;
     car.placa = s.placa;
@@ -203,7 +203,7 @@ void LaneEntry::enviaSequencia(QChar lane, Busca modo)
 
 void LaneEntry::melhorTempoEDial(QChar lane)
 {
-    LaneState &s = this->lane(lane);
+    LaneData &s = this->lane(lane);
     if (s.codVeiculo != 0) {
         NamedQuery *melhor = m_dm->qryMelhorTempoPista;
         melhor->close();
@@ -238,7 +238,7 @@ void LaneEntry::melhorTempoEDial(QChar lane)
 
 bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem, const QString &bateria)
 {
-    LaneState &s = this->lane(lane);
+    LaneData &s = this->lane(lane);
     LaneLabels &l = labels(lane);
     const bool laneA = lane == QLatin1Char('A');
     l.placa = placa;
@@ -340,7 +340,7 @@ void LaneEntry::categoriaDialogo(QChar lane, int codCateg)
     const lanes::Categoria c = lanes::leCategoria(m_dm->database(), codCateg);
     if (!c.existe)
         return;
-    LaneState &s = this->lane(lane);
+    LaneData &s = this->lane(lane);
     s.codCateg = codCateg;
     labels(lane).categ = c.sigla + QStringLiteral(" - ") + c.categoria;
     labels(lane).listaCateg = codCateg;
@@ -355,7 +355,7 @@ void LaneEntry::categoriaLista(QChar lane, int codCateg)
     const lanes::Categoria c = lanes::leCategoria(m_dm->database(), codCateg);
     if (!c.existe)
         return;
-    LaneState &s = this->lane(lane);
+    LaneData &s = this->lane(lane);
     LaneLabels &l = labels(lane);
     s.codCateg = codCateg;
     s.mataMata = c.mataMata;
@@ -413,7 +413,7 @@ void LaneEntry::novaLargada()
 {
     trocouLado = QStringLiteral("n");
     for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
-        LaneState &s = lane(l);
+        LaneData &s = lane(l);
         s.codVeiculo = 0;
         s.melhorPista = 0;
         s.dial = 0;
@@ -448,7 +448,7 @@ void LaneEntry::salvou(const QString &placaA, const QString &placaB)
 void LaneEntry::preenche(SaveRequest &r) const
 {
     for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
-        const LaneState &s = lane(l);
+        const LaneData &s = lane(l);
         const LaneLabels &lb = labels(l);
         SaveLane &out = r.lane(l);
         out.codVeiculo = s.codVeiculo;

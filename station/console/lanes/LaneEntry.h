@@ -24,8 +24,8 @@ class LaneEntry : public QObject {
 public:
     LaneEntry(TDM *dm, CommandQueue *queue, QObject *parent = nullptr);
 
-    LaneState &lane(QChar lane) { return lane == QLatin1Char('B') ? m_b : m_a; }
-    const LaneState &lane(QChar lane) const { return lane == QLatin1Char('B') ? m_b : m_a; }
+    LaneData &lane(QChar lane) { return lane == QLatin1Char('B') ? m_b : m_a; }
+    const LaneData &lane(QChar lane) const { return lane == QLatin1Char('B') ? m_b : m_a; }
     LaneLabels &labels(QChar lane) { return lane == QLatin1Char('B') ? m_lb : m_la; }
     const LaneLabels &labels(QChar lane) const { return lane == QLatin1Char('B') ? m_lb : m_la; }
 
@@ -105,7 +105,7 @@ private:
 
     TDM *m_dm;
     CommandQueue *m_queue;
-    LaneState m_a, m_b;
+    LaneData m_a, m_b;
     LaneLabels m_la, m_lb;
     Queries m_qa{}, m_qb{};
 };

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-struct LaneState {
+struct LaneData {
     int codVeiculo = 0;      // codVeiculoA: 0 = no car
     int codCateg = 0;        // codCategA: 0 = none
     QString txtPainel;       // the category's scoreboard text
