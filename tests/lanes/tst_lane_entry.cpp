@@ -4,6 +4,14 @@
 
 #include "LaneFixture.h"
 
+#include "LaneBinding.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
 class TestLaneEntry : public QObject {
     Q_OBJECT
 private slots:
@@ -17,6 +25,7 @@ private slots:
     void duelLightNeedsSameEliminationCategory();
     void laneSwapBringsBackTheSavedPair();
     void keyFilterAndModes();
+    void boundControlsTypeLookUpAndMirror();
 };
 
 void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
@@ -283,6 +292,59 @@ void TestLaneEntry::keyFilterAndModes()
     QCOMPARE(LaneEntry::modo(1, QStringLiteral("1")), lanes::Busca::Normal);
     QCOMPARE(LaneEntry::modo(1, QStringLiteral("T")), lanes::Busca::Treino);
     QCOMPARE(LaneEntry::modo(0, QStringLiteral("T")), lanes::Busca::Aleatorio);
+}
+
+void TestLaneEntry::boundControlsTypeLookUpAndMirror()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    QWidget window;
+    LaneControls c[2];
+    for (LaneControls &l : c) {
+        l.btnSelCat = new QToolButton(&window);
+        l.DBLBoxCat = new QComboBox(&window);
+        l.lblCateg = new QLabel(&window);
+        l.lblTMin = new QLabel(&window);
+        l.edtPlaca = new QLineEdit(&window);
+        l.cbBateria = new QComboBox(&window);
+        l.cbBateria->setEditable(true);
+        l.cbBateria->addItems(lanes::heatItems('A'));
+        l.lblPiloto = new QLabel(&window);
+        l.DBTextVeiculo = new QLabel(&window);
+        l.lblPos = new QLabel(&window);
+        l.gridTempos = new QTableView(&window);
+        l.gridPilotos = new QTableView(&window);
+    }
+    LaneBinding binding(f.lanes.get(), f.dm.get(), c[0], c[1], [] { return 1; });
+    binding.picker = [&f](QChar) { return f.categoria("DIA"); };
+    window.show();
+
+    // The picker's category; the list shows it too.
+    c[0].btnSelCat->click();
+    QCOMPARE(c[0].lblCateg->text(), QStringLiteral("DIA - DIANTEIRA ATÉ 2.0"));
+    QCOMPARE(c[0].DBLBoxCat->currentText(), QStringLiteral("DIA"));
+    QVERIFY(c[0].gridPilotos->model()->rowCount() > 0);
+
+    // Letters never reach the box; Backspace does; Enter looks the car up.
+    const QString placa = f.carro(f.categoria("DIA"));
+    c[0].edtPlaca->setFocus();
+    QTest::keyClicks(c[0].edtPlaca, QStringLiteral("x") + placa + QStringLiteral("9"));
+    QTest::keyClick(c[0].edtPlaca, Qt::Key_Backspace);
+    QCOMPARE(c[0].edtPlaca->text(), placa);
+    QTest::keyClick(c[0].edtPlaca, Qt::Key_Return);
+    QCOMPARE(f.lanes->lane('A').codVeiculo, f.codVeiculo(placa));
+    QVERIFY(c[0].lblPiloto->text().startsWith(placa + QStringLiteral(" - ")));
+    QCOMPARE(c[0].DBTextVeiculo->text(),
+             f.value("select veiculo from veiculo where placa=? and cod_campeonato=?", {placa, f.camp}).toString());
+    QCOMPARE(c[0].gridTempos->model()->rowCount(), f.lanes->qryResultPiloto('A')->recordCount());
+    QTRY_VERIFY(c[1].edtPlaca->hasFocus());
+
+    // The list on lane B chooses its category through the lane entry.
+    const int tra = c[1].DBLBoxCat->findText(QStringLiteral("TRA"));
+    c[1].DBLBoxCat->setCurrentIndex(tra);
+    emit c[1].DBLBoxCat->activated(tra);
+    QCOMPARE(f.lanes->lane('B').codCateg, f.categoria("TRA"));
+    QCOMPARE(c[1].lblTMin->text(), QStringLiteral("6.5"));
 }
 
 QTEST_MAIN(TestLaneEntry)
