@@ -2,6 +2,7 @@
 
 #include "ErrorHook.h"
 #include "Formats.h"
+#include "SqlExec.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,10 +16,7 @@ QString upper(const QString &s) { return s.toUpper(); }
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    throw VelardaError(what + QStringLiteral(": ") + text);
+    throw VelardaError(what + QStringLiteral(": ") + store::driverText(error));
 }
 
 }  // namespace
