@@ -39,7 +39,7 @@ ConsoleToolbar::ConsoleToolbar(QMainWindow *window) : QObject(window)
         b->setFont(look::text(13));
         // Wide enough for the longest caption a button takes, so a caption
         // change never shifts the toolbar.
-        b->setMinimumWidth(96);
+        b->setMinimumWidth(84);
         setCaption(b, caption, image);
         b->setEnabled(enabled);
         ToolBar1->addWidget(b);
@@ -86,7 +86,7 @@ ConsoleToolbar::ConsoleToolbar(QMainWindow *window) : QObject(window)
 
     pnlContagem = new QLabel(ToolBar1);
     pnlContagem->setObjectName(QStringLiteral("pnlContagem"));
-    pnlContagem->setFixedSize(90, 52);
+    pnlContagem->setFixedSize(72, 48);
     pnlContagem->setAlignment(Qt::AlignCenter);
     pnlContagem->setFont(look::digits(30));
     pnlContagem->setStyleSheet(QStringLiteral("color: #FF3030; background: black; border-radius: 4px;"));
@@ -98,6 +98,7 @@ ConsoleToolbar::ConsoleToolbar(QMainWindow *window) : QObject(window)
     btnTrocaPista->setAutoRaise(true);
     btnTrocaPista->setFont(look::text(13));
     setCaption(btnTrocaPista, QStringLiteral("Troca Lado "), 2);
+    btnTrocaPista->setEnabled(false);  // until "Nova Largada" opens a run
     btnTrocaPistaVisivel = ToolBar1->addWidget(btnTrocaPista);
     btnTrocaPistaVisivel->setVisible(false);  // jeep championships only
 }

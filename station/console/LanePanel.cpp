@@ -72,7 +72,7 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
     DBLBoxCat->setMinimumWidth(110);
     lblCateg = label(named("lblCateg", lane),
                      a ? QStringLiteral("Selecione Categoria (F2)") : QStringLiteral("Selecione Categoria (F3)"), 14, esquerda);
-    lblCateg->setFixedWidth(260);
+    lblCateg->setFixedWidth(220);
     form->addWidget(btnSelCat, 1, 0);
     form->addWidget(DBLBoxCat, 1, 1);
     form->addWidget(lblCateg, 1, 2, 1, 2);
@@ -115,7 +115,7 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
     pl->setContentsMargins(0, 0, 0, 0);
     pl->setVerticalSpacing(2);
     lblPiloto = label(named("lblPiloto", lane), QStringLiteral("Numero / Piloto"), 18, piloto);
-    lblPiloto->setFixedWidth(330);
+    lblPiloto->setFixedWidth(300);
     DBTextVeiculo = label(a ? QStringLiteral("DBText5") : QStringLiteral("DBText6"), QString(), 13, piloto, false);
     DBTextCelular = label(a ? QStringLiteral("DBText7") : QStringLiteral("DBText8"), QString(), 13, piloto, false);
     lblPos = label(named("lblPos", lane), QString(), 26, piloto);

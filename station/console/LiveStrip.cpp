@@ -19,14 +19,14 @@ struct ColumnSpec {
     int w;
 };
 constexpr ColumnSpec kColumns[] = {
-    {10, 165},    // status and reaction, stacked
-    {292, 150},   // 60 ft
-    {486, 150},   // first intermediate point
-    {650, 150},   // second intermediate point
-    {814, 130},   // speed
-    {958, 150},   // track
-    {1110, 164},  // total
-    {186, 96},    // the tree
+    {8, 150},     // status and reaction, stacked
+    {280, 140},   // 60 ft
+    {470, 140},   // first intermediate point
+    {628, 140},   // second intermediate point
+    {786, 115},   // speed
+    {919, 140},   // track
+    {1080, 192},  // total
+    {168, 96},    // the tree
 };
 
 // Rows: the lane on top and the lane below, captions between them.
@@ -35,7 +35,7 @@ constexpr int kTotalTopY = 16, kTotalBottomY = 108, kTotalH = 56;
 constexpr int kCaptionY = 80, kCaptionH = 24;
 constexpr int kStatusTopY = 0, kStatusBottomY = 164, kStatusH = 22;
 constexpr int kMarkTopY = 3, kMarkBottomY = 172, kMarkW = 30, kMarkH = 15;
-constexpr int kValuePx = 36, kTotalPx = 46, kCaptionPx = 16, kStatusPx = 16;
+constexpr int kValuePx = 32, kTotalPx = 42, kCaptionPx = 16, kStatusPx = 16;
 constexpr int kTreeY = 4, kTreeH = 182;
 
 const char *const kLaneFields[] = {"lblR", "lblP", "lbl50", "lbl100", "lblV", "lblPista", "lblF"};
@@ -58,10 +58,10 @@ QPixmap trackPicture(bool mirrored)
     p.drawLine(0, LiveStrip::kHeight / 2, LiveStrip::kWidth, LiveStrip::kHeight / 2);
     // Start line behind the tree, finish line before the total.
     p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF, 120), 4));
-    p.drawLine(288, 12, 288, LiveStrip::kHeight - 12);
+    p.drawLine(272, 12, 272, LiveStrip::kHeight - 12);
     for (int y = 12; y < LiveStrip::kHeight - 12; y += 12)
         for (int c = 0; c < 2; ++c)
-            p.fillRect(1100 + c * 6, y + (c ? 6 : 0), 6, 6, QColor(0xFF, 0xFF, 0xFF, 90));
+            p.fillRect(1066 + c * 6, y + (c ? 6 : 0), 6, 6, QColor(0xFF, 0xFF, 0xFF, 90));
     p.end();
     return QPixmap::fromImage(mirrored ? img.mirrored(true, true) : img);
 }
@@ -127,7 +127,7 @@ void LiveStrip::montaCampos()
         {Total, "lblChegada", "Total R+P"},
     };
     for (const auto &c : captions) {
-        auto *l = new QLabel(QLatin1String(c.text), this);
+        auto *l = new QLabel(QString::fromUtf8(c.text), this);
         l->setObjectName(QLatin1String(c.name));
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(c.col == Reacao ? QStringLiteral("color: black; background: #FFEC00; border-radius: 3px;")

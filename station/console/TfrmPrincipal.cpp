@@ -159,6 +159,9 @@ void TfrmPrincipal::montaPainelSuperior(QVBoxLayout *layout, QWidget *parent)
     eventoLocal->addWidget(lblEvento);
     eventoLocal->addWidget(lblLocal);
     eventoLocal->addStretch();
+    // Long championship names give way to the controls beside them.
+    for (QLabel *l : {lblCampeonato, lblEvento, lblLocal})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nomes->addWidget(lblCampeonato);
     nomes->addLayout(eventoLocal);
     linha->addLayout(nomes, 1);
