@@ -7,6 +7,34 @@
 #include "Lamp.h"
 #include "TreeAnimation.h"
 
+// The console, the simulator (older firmware) on its port and a hub client,
+// connected and with the controller's version read.
+struct SimConsole {
+    Console c;
+    Simulator sim;
+    std::unique_ptr<HubReader> hub;
+    bool skipped = false;
+    explicit SimConsole(const QStringList &extra)
+    {
+        if (!sim.start(c.folder.path(), QStringList{QStringLiteral("--firmware"), QStringLiteral("4.0")} + extra)) {
+            skipped = true;
+            return;
+        }
+        QVERIFY(c.active());
+        hub = std::make_unique<HubReader>(c.hubPort());
+        QVERIFY(hub->waitConnected());
+        c.connectPort(sim.tty);
+        QTRY_COMPARE(c.panel(3), QStringLiteral("4.0"));  // the answer to "reler@"
+    }
+    // F1 and the check: the controller's "Alinhar" arms the start.
+    void openAndAlign()
+    {
+        c.key(Qt::Key_F1);
+        QTest::mouseClick(c.button("btnAlinhar"), Qt::LeftButton);
+        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
+    }
+};
+
 class TestConsoleRun : public QObject {
     Q_OBJECT
 
@@ -118,18 +146,12 @@ private slots:
 
     void jumpStartShowsOnTheLane()
     {
-        Console c;
-        Simulator sim;
-        if (!sim.start(c.folder.path(), {QStringLiteral("--firmware"), QStringLiteral("4.0"), QStringLiteral("--jump"), QStringLiteral("B")}))
+        SimConsole s({QStringLiteral("--jump"), QStringLiteral("B")});
+        if (s.skipped)
             QSKIP("simulator not built");
-        QVERIFY(c.active());
-        HubReader hub(c.hubPort());
-        QVERIFY(hub.waitConnected());
-        c.connectPort(sim.tty);
-        QTRY_COMPARE(c.panel(3), QStringLiteral("4.0"));
-        c.key(Qt::Key_F1);
-        QTest::mouseClick(c.button("btnAlinhar"), Qt::LeftButton);
-        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
+        Console &c = s.c;
+        HubReader &hub = *s.hub;
+        s.openAndAlign();
         QTest::mouseClick(c.button("btnLargada"), Qt::LeftButton);
         QTRY_VERIFY(c.runOver());
 
@@ -147,20 +169,14 @@ private slots:
 
     void abortedRunReturnsToCheck()
     {
-        Console c;
-        Simulator sim;
-        if (!sim.start(c.folder.path(), {QStringLiteral("--firmware"), QStringLiteral("4.0")}))
+        SimConsole s({});
+        if (s.skipped)
             QSKIP("simulator not built");
-        QVERIFY(c.active());
-        HubReader hub(c.hubPort());
-        QVERIFY(hub.waitConnected());
-        c.connectPort(sim.tty);
-        QTRY_COMPARE(c.panel(3), QStringLiteral("4.0"));
-        c.key(Qt::Key_F1);
+        Console &c = s.c;
+        HubReader &hub = *s.hub;
+        s.openAndAlign();
         auto *alinhar = c.button("btnAlinhar");
         auto *largada = c.button("btnLargada");
-        QTest::mouseClick(alinhar, Qt::LeftButton);
-        QTRY_COMPARE(alinhar->text(), QStringLiteral("Abortar"));
 
         // "Abortar" on the check button: "stop@", the controller answers "recebeu_stop".
         QTest::mouseClick(alinhar, Qt::LeftButton);
