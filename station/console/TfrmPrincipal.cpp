@@ -158,7 +158,6 @@ void TfrmPrincipal::montaPainelSuperior(QVBoxLayout *layout, QWidget *parent)
     lblLocal = rotulo("lblLocal", 13);
     eventoLocal->addWidget(lblEvento);
     eventoLocal->addWidget(lblLocal);
-    eventoLocal->addStretch();
     // Long championship names give way to the controls beside them.
     for (QLabel *l : {lblCampeonato, lblEvento, lblLocal})
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
