@@ -1,0 +1,64 @@
+#pragma once
+// Small pieces the register windows are built from: named buttons and
+// boxes, a picture box that reacts to a double click, and the Enter-key
+// chains that move the operator from box to box.
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <functional>
+
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace registration {
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
+QLineEdit *makeEdit(QWidget *parent, const char *name);
+QLabel *makeLabel(QWidget *parent, const QString &caption, const char *name = nullptr);
+// Grids of the registers: columns sized to their contents at first, the
+// operator may widen them; sorting stays with each query's ORDER BY.
+void setupGrid(QTableView *grid);
+
+// A picture shown stretched with its proportions kept; double click asks
+// for another one.
+class ImageBox : public QLabel {
+    Q_OBJECT
+public:
+    explicit ImageBox(const char *name, QWidget *parent = nullptr);
+    void setImage(const QImage &image);
+    QImage image() const { return m_image; }
+    bool isEmpty() const { return m_image.isNull(); }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rescale();
+    QImage m_image;
+};
+
+// Enter (Return or keypad Enter) in a watched widget runs its action instead
+// of reaching the window (where it would press the default button).
+class EnterKeys : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void on(QWidget *widget, std::function<void()> action);
+    // Enter in from moves the focus to to.
+    void chain(QWidget *from, QWidget *to);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QHash<QObject *, std::function<void()>> m_actions;
+};
+
+}  // namespace registration
