@@ -23,6 +23,20 @@ bool CadastroWindow::pendente() const
     return m_query->state() == NamedQuery::State::Insert || m_query->state() == NamedQuery::State::Edit;
 }
 
+QList<QPair<const char *, QString>> CadastroWindow::toolbarPadrao(bool separadorAntesDeSair)
+{
+    QList<QPair<const char *, QString>> buttons = {{"btnNovo", QStringLiteral("Novo")},
+                                                   {"btnEditar", QStringLiteral("Editar")},
+                                                   {"btnSalvar", QStringLiteral("Salvar")},
+                                                   {"btnAtualizar", QStringLiteral("Atualizar")},
+                                                   {"btnCancelar", QStringLiteral("Cancelar")},
+                                                   {"btnDelete", QStringLiteral("Delete")}};
+    if (separadorAntesDeSair)
+        buttons.append({nullptr, QString()});
+    buttons.append({"btnSair", QStringLiteral("Sair")});
+    return buttons;
+}
+
 QHBoxLayout *CadastroWindow::buildToolbar(const QList<QPair<const char *, QString>> &buttons)
 {
     auto *bar = new QHBoxLayout;

@@ -38,6 +38,8 @@ public slots:
     void btnSairClick() { close(); }
 
 protected:
+    // "Novo", "Editar", "Salvar", "Atualizar", "Cancelar", "Delete", "Sair".
+    static QList<QPair<const char *, QString>> toolbarPadrao(bool separadorAntesDeSair);
     // Buttons by (objectName, caption); an empty name adds the separator.
     QHBoxLayout *buildToolbar(const QList<QPair<const char *, QString>> &buttons);
     QTableView *buildGrid(const char *name, const QList<GridColumn> &columns);

@@ -1,5 +1,7 @@
 #include "FormParts.h"
 
+#include "Dialogs.h"
+
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -38,6 +40,34 @@ void setupGrid(QTableView *grid)
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setAlternatingRowColors(true);
     grid->setTabKeyNavigation(false);
+}
+
+void tabOrder(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (previous && w)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+bool preenchido(QWidget *parent, QWidget *box, bool filled, const QString &message)
+{
+    if (filled)
+        return true;
+    dlg::warn(parent, message);
+    box->setFocus();
+    return false;
+}
+
+void FormRows::add(const QString &caption, QWidget *box, const QString &note)
+{
+    m_grid->addWidget(makeLabel(m_owner, caption), row, 0);
+    m_grid->addWidget(box, row, 1);
+    if (!note.isEmpty())
+        m_grid->addWidget(makeLabel(m_owner, note), row, 2);
+    ++row;
 }
 
 ImageBox::ImageBox(const char *name, QWidget *parent) : QLabel(parent)

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <functional>
 
+#include <initializer_list>
+
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +23,25 @@ QLabel *makeLabel(QWidget *parent, const QString &caption, const char *name = nu
 // Grids of the registers: columns sized to their contents at first, the
 // operator may widen them; sorting stays with each query's ORDER BY.
 void setupGrid(QTableView *grid);
+
+// The tab order of a form, in the order given.
+void tabOrder(std::initializer_list<QWidget *> widgets);
+
+// A required box: when it is not filled, shows the message, focuses the box
+// and returns false.
+bool preenchido(QWidget *parent, QWidget *box, bool filled, const QString &message);
+
+// Rows of caption, box and an optional note after it.
+class FormRows {
+public:
+    FormRows(QGridLayout *grid, QWidget *owner) : m_grid(grid), m_owner(owner) {}
+    void add(const QString &caption, QWidget *box, const QString &note = QString());
+    int row = 0;
+
+private:
+    QGridLayout *m_grid;
+    QWidget *m_owner;
+};
 
 // A picture shown stretched with its proportions kept; double click asks
 // for another one.

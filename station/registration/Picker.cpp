@@ -16,7 +16,8 @@
 
 namespace registration {
 
-Picker::Picker(const QString &heading, const QString &searchCaption, QWidget *parent) : QDialog(parent)
+Picker::Picker(TDM *dm, const QString &heading, const QString &searchCaption, QWidget *parent)
+    : QDialog(parent), m_dm(dm)
 {
     qryBusca = new NamedQuery(QLatin1String(TDM::kConnection), this);
     qryBusca->setObjectName(QStringLiteral("qryBusca"));
@@ -82,7 +83,7 @@ bool Picker::eventFilter(QObject *watched, QEvent *event)
         const int k = key->key();
         if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Escape && k != Qt::Key_Down
             && k != Qt::Key_Up && k != Qt::Key_PageDown && k != Qt::Key_PageUp && !key->isAutoRepeat())
-            abreLista(m_pesquisa->text());
+            edtPesquisaKeyUp();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -94,5 +95,7 @@ void Picker::btnConfirmarClick()
 }
 
 void Picker::btnCancelarClick() { reject(); }
+
+void Picker::edtPesquisaKeyUp() { abreLista(m_pesquisa->text()); }
 
 }  // namespace registration

@@ -9,6 +9,7 @@
 #include "QueryTableModel.h"
 
 class NamedQuery;
+class TDM;
 class QLineEdit;
 class QTableView;
 
@@ -17,7 +18,7 @@ namespace registration {
 class Picker : public QDialog {
     Q_OBJECT
 public:
-    Picker(const QString &heading, const QString &searchCaption, QWidget *parent);
+    Picker(TDM *dm, const QString &heading, const QString &searchCaption, QWidget *parent);
 
     NamedQuery *qryBusca;
     int resultado = 0;
@@ -25,12 +26,14 @@ public:
 public slots:
     void btnConfirmarClick();
     void btnCancelarClick();
+    void edtPesquisaKeyUp();
 
 protected:
     void buildList(const QList<GridColumn> &columns);
     virtual void abreLista(const QString &texto) = 0;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    TDM *m_dm;
     QLineEdit *m_pesquisa;
     QTableView *m_grid = nullptr;
     QueryTableModel *m_model = nullptr;

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 TfrmBuscaCateg::TfrmBuscaCateg(TDM *dm, QWidget *parent)
-    : Picker(QStringLiteral("SELECIONE A CATEGORIA"), QStringLiteral("Sigla:"), parent), m_dm(dm)
+    : Picker(dm, QStringLiteral("SELECIONE A CATEGORIA"), QStringLiteral("Sigla:"), parent)
 {
     setObjectName(QStringLiteral("frmBuscaCateg"));
     setWindowTitle(QStringLiteral("Localizar Categoria"));
@@ -38,8 +38,6 @@ void TfrmBuscaCateg::showEvent(QShowEvent *event)
     m_pesquisa->clear();
     m_pesquisa->setFocus();
 }
-
-void TfrmBuscaCateg::edtPesquisaKeyUp() { abreLista(m_pesquisa->text()); }
 
 // The typed text is a bound value, never part of the SQL.
 void TfrmBuscaCateg::abreLista(const QString &texto)

@@ -17,13 +17,7 @@ public:
     // TEMPO_MINIMO, ...), empty when nothing was chosen.
     static int escolhe(TDM *dm, QWidget *parent, QVariantMap *linha = nullptr);
 
-public slots:
-    void edtPesquisaKeyUp();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void abreLista(const QString &texto) override;
-
-private:
-    TDM *m_dm;
 };

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 TfrmBuscaPiloto::TfrmBuscaPiloto(TDM *dm, QWidget *parent)
-    : Picker(QStringLiteral("SELECIONE O VEICULO/PILOTO"), QStringLiteral("Pesquisar:"), parent), m_dm(dm)
+    : Picker(dm, QStringLiteral("SELECIONE O VEICULO/PILOTO"), QStringLiteral("Pesquisar:"), parent)
 {
     setObjectName(QStringLiteral("frmBuscaPiloto"));
     setWindowTitle(QStringLiteral("SELECIONE O VEICULO/PILOTO"));
@@ -47,8 +47,6 @@ void TfrmBuscaPiloto::showEvent(QShowEvent *event)
     m_pesquisa->clear();
     m_pesquisa->setFocus();
 }
-
-void TfrmBuscaPiloto::edtPesquisaKeyUp() { abreLista(m_pesquisa->text()); }
 
 void TfrmBuscaPiloto::abreLista(const QString &texto)
 {

@@ -20,13 +20,7 @@ public:
     static QStringList sqlBusca();
     static QString filtro(const QString &texto);
 
-public slots:
-    void edtPesquisaKeyUp();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void abreLista(const QString &texto) override;
-
-private:
-    TDM *m_dm;
 };

@@ -40,14 +40,7 @@ TfrmCadCampeonato::TfrmCadCampeonato(TDM *, QWidget *parent)
     setFixedSize(720, 560);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(buildToolbar({{"btnNovo", QStringLiteral("Novo")},
-                                    {"btnEditar", QStringLiteral("Editar")},
-                                    {"btnSalvar", QStringLiteral("Salvar")},
-                                    {"btnAtualizar", QStringLiteral("Atualizar")},
-                                    {"btnCancelar", QStringLiteral("Cancelar")},
-                                    {"btnDelete", QStringLiteral("Delete")},
-                                    {nullptr, QString()},
-                                    {"btnSair", QStringLiteral("Sair")}}));
+    layout->addLayout(buildToolbar(toolbarPadrao(true)));
 
     auto *form = new QGridLayout;
     QLineEdit *campeonato = makeEdit(this, "edtCampeonato");
@@ -94,14 +87,7 @@ TfrmCadCampeonato::TfrmCadCampeonato(TDM *, QWidget *parent)
     m_binder->combo(largada, QStringLiteral("LARG_LANCADA"));
     m_binder->text(limite, QStringLiteral("VEL_MAX_LANCADO"), QStringLiteral("Limite"), Kind::Integer);
 
-    QWidget::setTabOrder(campeonato, detalhes);
-    QWidget::setTabOrder(detalhes, bonus);
-    QWidget::setTabOrder(bonus, tempoMinimo);
-    QWidget::setTabOrder(tempoMinimo, jeep);
-    QWidget::setTabOrder(jeep, patrocinador);
-    QWidget::setTabOrder(patrocinador, largada);
-    QWidget::setTabOrder(largada, limite);
-    QWidget::setTabOrder(limite, button("btnSalvar"));
+    tabOrder({campeonato, detalhes, bonus, tempoMinimo, jeep, patrocinador, largada, limite, button("btnSalvar")});
 
     QryCampeonato->open();
     m_binder->load();
@@ -114,16 +100,9 @@ void TfrmCadCampeonato::focoNovo() { findChild<QLineEdit *>(QStringLiteral("edtC
 bool TfrmCadCampeonato::confere()
 {
     auto *campeonato = findChild<QLineEdit *>(QStringLiteral("edtCampeonato"));
-    if (campeonato->text().trimmed().isEmpty()) {
-        dlg::warn(this, QStringLiteral("Preencha o nome do Campeonato!! "));
-        campeonato->setFocus();
-        return false;
-    }
     auto *largada = findChild<QComboBox *>(QStringLiteral("cbLargLancada"));
-    if (largada->currentText().isEmpty()) {
-        dlg::warn(this, QStringLiteral("Preencha Largada Lançada!! "));
-        largada->setFocus();
-        return false;
-    }
-    return true;
+    return preenchido(this, campeonato, !campeonato->text().trimmed().isEmpty(),
+                      QStringLiteral("Preencha o nome do Campeonato!! "))
+           && preenchido(this, largada, !largada->currentText().isEmpty(),
+                         QStringLiteral("Preencha Largada Lançada!! "));
 }

@@ -23,13 +23,7 @@ TfrmCadCategoria::TfrmCadCategoria(TDM *dm, QWidget *parent) : CadastroWindow(dm
     setFixedSize(780, 680);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(buildToolbar({{"btnNovo", QStringLiteral("Novo")},
-                                    {"btnEditar", QStringLiteral("Editar")},
-                                    {"btnSalvar", QStringLiteral("Salvar")},
-                                    {"btnAtualizar", QStringLiteral("Atualizar")},
-                                    {"btnCancelar", QStringLiteral("Cancelar")},
-                                    {"btnDelete", QStringLiteral("Delete")},
-                                    {"btnSair", QStringLiteral("Sair")}}));
+    layout->addLayout(buildToolbar(toolbarPadrao(false)));
 
     QLineEdit *sigla = makeEdit(this, "edtSigla");
     QLineEdit *categoria = makeEdit(this, "edtCategoria");
@@ -57,25 +51,19 @@ TfrmCadCategoria::TfrmCadCategoria(TDM *dm, QWidget *parent) : CadastroWindow(dm
     recordData->setInputMask(QStringLiteral("99/99/9999;_"));
 
     auto *form = new QGridLayout;
-    int row = 0;
-    auto add = [&](const QString &caption, QWidget *w, const QString &note = QString()) {
-        form->addWidget(makeLabel(this, caption), row, 0);
-        form->addWidget(w, row, 1);
-        if (!note.isEmpty())
-            form->addWidget(makeLabel(this, note), row, 2);
-        ++row;
-    };
+    FormRows rows(form, this);
+    auto add = [&rows](const QString &caption, QWidget *w, const QString &note = QString()) { rows.add(caption, w, note); };
     add(QStringLiteral("Sigla:"), sigla);
     add(QStringLiteral("Categoria:"), categoria);
     add(QStringLiteral("Texto Placar:"), painel);
     add(QStringLiteral("Tempo Minimo:"), tempoMinimo,
         QStringLiteral("** Tempos abaixos serão desclassificados / 0 = Desativado"));
     add(QStringLiteral("Tempo Max:"), tempoMax, QStringLiteral("Usado para separação automatica dos pilotos"));
-    form->addWidget(shark, row, 1);
-    form->addWidget(lista, row++, 2);
-    form->addWidget(desclassifica, row++, 0, 1, 3);
-    form->addWidget(modo, row++, 0, 1, 3);
-    form->addWidget(dialAuto, row++, 0, 1, 3);
+    form->addWidget(shark, rows.row, 1);
+    form->addWidget(lista, rows.row++, 2);
+    form->addWidget(desclassifica, rows.row++, 0, 1, 3);
+    form->addWidget(modo, rows.row++, 0, 1, 3);
+    form->addWidget(dialAuto, rows.row++, 0, 1, 3);
     add(QStringLiteral("Record Tempo:"), recordTempo);
     add(QStringLiteral("Record Piloto:"), recordPiloto);
     add(QStringLiteral("Record Data:"), recordData);
@@ -101,10 +89,8 @@ TfrmCadCategoria::TfrmCadCategoria(TDM *dm, QWidget *parent) : CadastroWindow(dm
                    Case::Upper);
     m_binder->text(recordData, QStringLiteral("DATA_RECORD"), QStringLiteral("Record Data"), Kind::Date);
 
-    QWidget *order[] = {sigla, categoria, painel, tempoMinimo, tempoMax, shark, lista, desclassifica,
-                        modo, dialAuto, recordTempo, recordPiloto, recordData, button("btnSalvar")};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    tabOrder({sigla, categoria, painel, tempoMinimo, tempoMax, shark, lista, desclassifica,
+                        modo, dialAuto, recordTempo, recordPiloto, recordData, button("btnSalvar")});
 
     auto *keys = new EnterKeys(this);
     keys->chain(sigla, categoria);
@@ -162,10 +148,5 @@ void TfrmCadCategoria::focoNovo() { findChild<QLineEdit *>(QStringLiteral("edtSi
 bool TfrmCadCategoria::confere()
 {
     auto *sigla = findChild<QLineEdit *>(QStringLiteral("edtSigla"));
-    if (sigla->text().trimmed().isEmpty()) {
-        dlg::warn(this, QStringLiteral("Preencha a Sigla!! "));
-        sigla->setFocus();
-        return false;
-    }
-    return true;
+    return preenchido(this, sigla, !sigla->text().trimmed().isEmpty(), QStringLiteral("Preencha a Sigla!! "));
 }

@@ -38,14 +38,7 @@ TfrmCadEvento::TfrmCadEvento(TDM *, QWidget *parent)
     resize(860, 640);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(buildToolbar({{"btnNovo", QStringLiteral("Novo")},
-                                    {"btnEditar", QStringLiteral("Editar")},
-                                    {"btnSalvar", QStringLiteral("Salvar")},
-                                    {"btnAtualizar", QStringLiteral("Atualizar")},
-                                    {"btnCancelar", QStringLiteral("Cancelar")},
-                                    {"btnDelete", QStringLiteral("Delete")},
-                                    {nullptr, QString()},
-                                    {"btnSair", QStringLiteral("Sair")}}));
+    layout->addLayout(buildToolbar(toolbarPadrao(true)));
 
     QLineEdit *evento = makeEdit(this, "edtEvento");
     auto *campeonato = new QComboBox(this);
@@ -59,14 +52,8 @@ TfrmCadEvento::TfrmCadEvento(TDM *, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     auto *form = new QGridLayout;
-    int row = 0;
-    auto add = [&](const QString &caption, QWidget *w, const QString &after = QString()) {
-        form->addWidget(makeLabel(this, caption), row, 0);
-        form->addWidget(w, row, 1);
-        if (!after.isEmpty())
-            form->addWidget(makeLabel(this, after), row, 2);
-        ++row;
-    };
+    FormRows rows(form, this);
+    auto add = [&rows](const QString &caption, QWidget *w, const QString &note = QString()) { rows.add(caption, w, note); };
     add(QStringLiteral("Evento:"), evento);
     add(QStringLiteral("Campeonato:"), campeonato);
     add(QStringLiteral("Data:"), data);
@@ -97,9 +84,7 @@ TfrmCadEvento::TfrmCadEvento(TDM *, QWidget *parent)
     m_binder->text(aprova, QStringLiteral("APROVA_AUTO"), QStringLiteral("Aprova Auto"), Kind::Text, Case::Upper);
     m_binder->text(link, QStringLiteral("LINK_TEMPOS_SITE"), QStringLiteral("Link Site"), Kind::Text, Case::Lower);
 
-    QWidget *order[] = {evento, campeonato, data, local, comprimento, aprova, link, button("btnSalvar")};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    tabOrder({evento, campeonato, data, local, comprimento, aprova, link, button("btnSalvar")});
 
     connect(m_logo, &ImageBox::doubleClicked, this, &TfrmCadEvento::imgLogoDblClick);
     connect(m_qr, &ImageBox::doubleClicked, this, &TfrmCadEvento::imgQRCodeDblClick);
@@ -165,25 +150,14 @@ void TfrmCadEvento::focoNovo() { findChild<QLineEdit *>(QStringLiteral("edtEvent
 bool TfrmCadEvento::confere()
 {
     auto *evento = findChild<QLineEdit *>(QStringLiteral("edtEvento"));
-    if (evento->text().trimmed().isEmpty()) {
-        dlg::warn(this, QStringLiteral("Preencha o nome do Evento!! "));
-        evento->setFocus();
-        return false;
-    }
     auto *campeonato = findChild<QComboBox *>(QStringLiteral("cbCampeonato"));
-    if (campeonato->currentIndex() < 0) {
-        dlg::warn(this, QStringLiteral("Selecione o Campeonato do Evento!! "));
-        campeonato->setFocus();
-        return false;
-    }
     auto *aprova = findChild<QLineEdit *>(QStringLiteral("edtAprovaAuto"));
     const QString a = aprova->text().trimmed();
-    if (!a.isEmpty() && a != QLatin1String("S") && a != QLatin1String("N")) {
-        dlg::warn(this, QStringLiteral("Aprova Auto deve ser S ou N!! "));
-        aprova->setFocus();
-        return false;
-    }
-    return true;
+    return preenchido(this, evento, !evento->text().trimmed().isEmpty(), QStringLiteral("Preencha o nome do Evento!! "))
+           && preenchido(this, campeonato, campeonato->currentIndex() >= 0,
+                         QStringLiteral("Selecione o Campeonato do Evento!! "))
+           && preenchido(this, aprova, a.isEmpty() || a == QLatin1String("S") || a == QLatin1String("N"),
+                         QStringLiteral("Aprova Auto deve ser S ou N!! "));
 }
 
 // After the row is saved: an event with a results link always gets a QR

@@ -194,10 +194,8 @@ TfrmCadVeiculo::TfrmCadVeiculo(TDM *dm, QWidget *parent) : CadastroWindow(dm->qr
     m_binder->memo(detalhes, QStringLiteral("DETALHES_VEICULO"));
 
     QPushButton *salvar = button("btnSalvar");
-    QWidget *order[] = {placa, piloto, apelido, veiculo, cpf, cnh, cidade, naoShark, equipe, celular,
-                        email, dial, detalhes, salvar};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    tabOrder({placa, piloto, apelido, veiculo, cpf, cnh, cidade, naoShark, equipe, celular,
+                        email, dial, detalhes, salvar});
 
     auto *keys = new EnterKeys(this);
     keys->chain(placa, piloto);
@@ -351,11 +349,8 @@ bool TfrmCadVeiculo::confereObrigatorios()
     for (const auto &r : required) {
         QLineEdit *e = edit(r.name);
         const QString text = r.digits ? fmt::soDigitos(e->text()) : e->text().trimmed();
-        if (text.isEmpty()) {
-            dlg::warn(this, QString::fromUtf8(r.message));
-            e->setFocus();
+        if (!preenchido(this, e, !text.isEmpty(), QString::fromUtf8(r.message)))
             return false;
-        }
     }
     return true;
 }
