@@ -40,6 +40,16 @@ void setupGrid(QTableView *grid)
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setAlternatingRowColors(true);
     grid->setTabKeyNavigation(false);
+    QHeaderView *header = grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    QObject::connect(header, &QHeaderView::sectionClicked, grid, [grid, header](int column) {
+        const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column
+                           && header->sortIndicatorOrder() == Qt::AscendingOrder;
+        const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+        grid->model()->sort(column, order);
+    });
 }
 
 void tabOrder(std::initializer_list<QWidget *> widgets)

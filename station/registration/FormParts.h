@@ -20,8 +20,9 @@ namespace registration {
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
 QLineEdit *makeEdit(QWidget *parent, const char *name);
 QLabel *makeLabel(QWidget *parent, const QString &caption, const char *name = nullptr);
-// Grids of the registers: columns sized to their contents at first, the
-// operator may widen them; sorting stays with each query's ORDER BY.
+// Grids of the registers: the operator may widen the columns, and a click
+// on a column title sorts by it (a second click reverses); until then the
+// rows keep the order their query gives.
 void setupGrid(QTableView *grid);
 
 // The tab order of a form, in the order given.

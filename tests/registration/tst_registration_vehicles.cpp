@@ -9,6 +9,7 @@
 #include "TfrmCadVeiculo.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QPushButton>
 
@@ -289,6 +290,25 @@ private slots:
         s.dialogs.answers << true;
         click(&w, "btnDeletarInsc");
         QCOMPARE(s.scalar("select count(*) from inscricao where cod_veiculo=?", {car}).toInt(), 0);
+    }
+
+    void gridSortsByColumnTitle()
+    {
+        Station s;
+        TfrmCadVeiculo w(&s.dm);
+        NamedQuery *q = s.dm.qryVeiculo;
+        QVERIFY(q->recordCount() > 2);
+        q->setCurrentIndex(1);
+        const int current = q->integer(QStringLiteral("CODIGO"));
+        auto *header = child<QTableView>(&w, "DBGrid1")->horizontalHeader();
+        emit header->sectionClicked(1);  // PILOTO, ascending
+        emit header->sectionClicked(1);  // and again: descending
+        for (int r = 1; r < q->recordCount(); ++r)
+            QVERIFY(QString::localeAwareCompare(q->value(r - 1, QStringLiteral("PILOTO")).toString(),
+                                                q->value(r, QStringLiteral("PILOTO")).toString())
+                    >= 0);
+        QCOMPARE(q->integer(QStringLiteral("CODIGO")), current);
+        QCOMPARE(child<QTableView>(&w, "DBGrid1")->currentIndex().row(), q->currentIndex());
     }
 
     void vehiclePicker()
