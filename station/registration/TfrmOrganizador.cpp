@@ -78,10 +78,11 @@ void TfrmOrganizador::showEvent(QShowEvent *event)
         m_logo->setImage(QImage(path));
 }
 
-// Typed changes not saved are dropped with the window: the shared query must
+// However the window closes (Esc, the title bar), typed changes not saved
+// are dropped with it: the shared query must
 // not stay in edit mode for the settings window to post by surprise.
-void TfrmOrganizador::closeEvent(QCloseEvent *event)
+void TfrmOrganizador::done(int result)
 {
     m_query->cancel();
-    CadastroWindow::closeEvent(event);
+    CadastroWindow::done(result);
 }

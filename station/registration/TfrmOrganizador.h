@@ -20,7 +20,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
 
 private:
     registration::ImageBox *m_logo;

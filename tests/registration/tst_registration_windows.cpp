@@ -135,6 +135,13 @@ private slots:
         type(&w, "edtOrganizador", QStringLiteral("Liga Arrancada Sul"));
         click(&w, "btnSalvar");
         QCOMPARE(s.scalar("select first 1 organizador from organizador").toString(), QStringLiteral("Liga Arrancada Sul"));
+
+        // Left with Esc while editing: nothing stays pending in the shared query.
+        click(&w, "btnEditar");
+        type(&w, "edtOrganizador", QStringLiteral("outro"));
+        w.reject();
+        QCOMPARE(s.dm.qryOrganizador->state(), NamedQuery::State::Browse);
+        QCOMPARE(s.scalar("select first 1 organizador from organizador").toString(), QStringLiteral("Liga Arrancada Sul"));
     }
 
     void categoryInsertChainAndDelete()
