@@ -2,6 +2,7 @@
 
 #include "ErrorHook.h"
 #include "FirebirdEnv.h"
+#include "StationMenus.h"
 #include "StationStartup.h"
 #include "TDM.h"
 #include "TfrmPrincipal.h"
@@ -19,7 +20,9 @@ int main(int argc, char **argv)
     StationStartup startup;
     StartupHooks hooks;
     hooks.createMainWindow = [](TDM *dm, const QString &serverFound) -> QWidget * {
-        return new TfrmPrincipal(dm, serverFound);
+        auto *principal = new TfrmPrincipal(dm, serverFound);
+        ligaMenus(principal, dm);
+        return principal;
     };
     QWidget *principal = startup.run(&dm, hooks);
     if (!principal)

@@ -3,6 +3,7 @@
 #include "ErrorHook.h"
 #include "FirebirdEnv.h"
 #include "ProgramFolder.h"
+#include "SqlExec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +37,7 @@ DatabaseTarget resolveDatabaseString(const QString &text, const QString &program
 
 static QString explain(const QSqlError &error, const DatabaseTarget &target)
 {
-    const QString driver = error.databaseText().trimmed().isEmpty() ? error.text().trimmed()
-                                                                     : error.databaseText().trimmed();
+    const QString driver = driverText(error);
     const QString lower = driver.toLower();
     QString why;
     if (lower.contains(QLatin1String("already opened")) || lower.contains(QLatin1String("lock"))

@@ -2,12 +2,14 @@
 
 #include "ErrorHook.h"
 #include "Formats.h"
+#include "SqlExec.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -15,10 +17,7 @@ QString upper(const QString &s) { return s.toUpper(); }
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    throw VelardaError(what + QStringLiteral(": ") + text);
+    throw VelardaError(what + QStringLiteral(": ") + store::driverText(error));
 }
 
 }  // namespace
@@ -215,6 +214,36 @@ bool NamedQuery::locate(const QString &name, const QVariant &value)
         }
     }
     return false;
+}
+
+void NamedQuery::sortRows(const QString &name, Qt::SortOrder order)
+{
+    const int col = fieldIndex(name);
+    if (col < 0 || m_state != State::Browse || m_rows.size() < 2)
+        return;
+    const auto less = [col](const QVector<QVariant> &x, const QVector<QVariant> &y) {
+        const QVariant &a = x.at(col);
+        const QVariant &b = y.at(col);
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();  // empty values first
+        switch (a.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double: return a.toDouble() < b.toDouble();
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime: return QVariant::compare(a, b) == QPartialOrdering::Less;
+        default: return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+        }
+    };
+    const QVector<QVariant> current = m_current >= 0 ? m_rows.at(m_current) : QVector<QVariant>();
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [&less](const QVector<QVariant> &x, const QVector<QVariant> &y) { return less(y, x); });
+    if (m_current >= 0)
+        m_current = int(m_rows.indexOf(current));
 }
 
 bool NamedQuery::hasField(const QString &name) const { return m_fieldIndex.contains(upper(name)); }

@@ -55,6 +55,9 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     bool locate(const QString &field, const QVariant &value);
+    // Reorders the fetched rows by one field (a grid's header click); the
+    // current row stays current. Ignored while a row is being edited.
+    void sortRows(const QString &field, Qt::SortOrder order);
 
     // --- fields ---------------------------------------------------------------
     QStringList fieldNames() const { return m_fields; }

@@ -77,6 +77,14 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+void QueryTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_query || column < 0 || column >= m_columns.size())
+        return;
+    m_query->sortRows(m_columns.at(column).field, order);
+    reload();
+}
+
 void QueryTableModel::bindView(QTableView *view)
 {
     m_view = view;

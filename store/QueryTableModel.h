@@ -26,6 +26,7 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
 
     NamedQuery *query() const { return m_query; }
     const QList<GridColumn> &columns() const { return m_columns; }

@@ -6,6 +6,12 @@
 
 namespace store {
 
+QString driverText(const QSqlError &error)
+{
+    const QString engine = error.databaseText().trimmed();
+    return engine.isEmpty() ? error.text().trimmed() : engine;
+}
+
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(db);
@@ -16,11 +22,8 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
             q.addBindValue(v);
         ok = q.exec();
     }
-    if (!ok) {
-        const QSqlError e = q.lastError();
-        throw VelardaError(QStringLiteral("Erro no banco de dados: %1")
-                               .arg(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed()));
-    }
+    if (!ok)
+        throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(driverText(q.lastError())));
     return q;
 }
 

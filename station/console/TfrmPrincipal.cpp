@@ -1,28 +1,46 @@
 #include "TfrmPrincipal.h"
 
 #include "Clock.h"
+#include "ConsoleLook.h"
+#include "ConsoleMenu.h"
+#include "ConsoleToolbar.h"
+#include "Dialogs.h"
 #include "Discovery.h"
 #include "DiscoveryRole.h"
 #include "ErrorHook.h"
 #include "Formats.h"
+#include "HubMessages.h"
+#include "Lamp.h"
+#include "LanePanel.h"
+#include "LiveStrip.h"
 #include "NamedQuery.h"
 #include "ProgramFolder.h"
+#include "RadioGroup.h"
+#include "SerialPortPanel.h"
+#include "StartSequence.h"
 #include "TDM.h"
 #include "TfrmCofiguracoes.h"
 #include "TfrmSobre.h"
-#include "Dialogs.h"
+#include "TicketPrinting.h"
+#include "TreeAnimation.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *parent, quint16 discoveryPort)
+TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *parent, quint16 discoveryPort,
+                             quint16 hubPort)
     : QMainWindow(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
@@ -30,8 +48,32 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
     resize(1280, 800);
 
     montaStatusBar();
-    montaPainelSuperior();
-    montaMenu();
+    m_bar = new ConsoleToolbar(this);
+    m_menu = new ConsoleMenu(this);
+    auto *config = menuBar()->addAction(QStringLiteral("Configurações"));
+    config->setObjectName(QStringLiteral("Configuraes1"));
+    connect(config, &QAction::triggered, this, &TfrmPrincipal::Configuraes1Click);
+    auto *sobre = menuBar()->addAction(QStringLiteral("Sobre"));
+    sobre->setObjectName(QStringLiteral("Sobre1"));
+    connect(sobre, &QAction::triggered, this, &TfrmPrincipal::Sobre1Click);
+
+    auto *pnlArrancada = new QWidget(this);
+    pnlArrancada->setObjectName(QStringLiteral("pnlArrancada"));
+    auto *layout = new QVBoxLayout(pnlArrancada);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    montaPainelSuperior(layout, pnlArrancada);
+    m_laneA = new LanePanel(QLatin1Char('A'), pnlArrancada);
+    m_laneB = new LanePanel(QLatin1Char('B'), pnlArrancada);
+    m_strip = new LiveStrip(pnlArrancada);
+    m_pistas = new QVBoxLayout;
+    m_pistas->setSpacing(0);
+    m_pistas->addWidget(m_laneA);
+    m_pistas->addWidget(m_strip, 1);
+    m_pistas->addWidget(m_laneB);
+    layout->addLayout(m_pistas, 1);
+    montaDiagnostico(layout, pnlArrancada);
+    setCentralWidget(pnlArrancada);
 
     // FormCreate, in the design's order.
     errorhook::install([this](const QString &message) { ManipulaExcecoes(message); });
@@ -48,16 +90,36 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
     connect(btnRede, &QPushButton::clicked, m_rede, &discovery::DiscoveryRole::btnRedeClick);
     m_rede->startUp(this, serverFound == QLatin1String("S"));
 
-    versaoControlador = QStringLiteral("0");
+    ligaControlador();
     const QString hoje = fmt::soDigitos(clock_source::now().date().toString(QStringLiteral("yyyy/MM/dd")));
     QDir().mkpath(pastaPrograma + QStringLiteral("log/") + hoje);
+    shared = ConsoleShared();
+    m_laneA->state.tempoMin = 0;
+    m_laneB->state.tempoMin = 0;
 
+    ligaHub(hubPort);
     atualizaRotulos();
     connect(m_dm->qryCampeonato, &NamedQuery::afterScroll, this, &TfrmPrincipal::atualizaRotulos);
     connect(m_dm->qryEvento, &NamedQuery::afterScroll, this, &TfrmPrincipal::atualizaRotulos);
+
+    connect(m_bar->btnSalvar, &QToolButton::clicked, this, &TfrmPrincipal::btnSalvarClick);
+    connect(m_bar->btnTicket, &QToolButton::clicked, this, &TfrmPrincipal::btnTicketClick);
+    connect(m_bar->btnMiniPlacar, &QToolButton::clicked, this, &TfrmPrincipal::btnMiniPlacarClick);
+    connect(m_bar->btnExportWeb, &QToolButton::clicked, this, &TfrmPrincipal::btnExportWebClick);
+    connect(m_bar->btnTrocaPista, &QToolButton::clicked, this, &TfrmPrincipal::btnTrocaPistaClick);
+    connect(m_laneA->btnSelCat, &QToolButton::clicked, this, &TfrmPrincipal::btnSelCatAClick);
+    connect(m_laneB->btnSelCat, &QToolButton::clicked, this, &TfrmPrincipal::btnSelCatBClick);
+    m_laneA->caption->installEventFilter(this);
+    m_laneB->caption->installEventFilter(this);
+    // Key preview: the console sees the function keys before any control.
+    qApp->installEventFilter(this);
 }
 
-TfrmPrincipal::~TfrmPrincipal() { errorhook::install(nullptr); }
+TfrmPrincipal::~TfrmPrincipal()
+{
+    qApp->removeEventFilter(this);
+    errorhook::install(nullptr);
+}
 
 void TfrmPrincipal::montaStatusBar()
 {
@@ -76,78 +138,158 @@ void TfrmPrincipal::montaStatusBar()
     setStatusBar(bar);
 }
 
-void TfrmPrincipal::montaPainelSuperior()
+void TfrmPrincipal::montaPainelSuperior(QVBoxLayout *layout, QWidget *parent)
 {
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("pnlCentral"));
-    auto *layout = new QVBoxLayout(central);
-    auto *topo = new QHBoxLayout;
-    auto rotulo = [central](const char *name) {
-        auto *l = new QLabel(central);
+    auto *topo = new QWidget(parent);
+    topo->setObjectName(QStringLiteral("pnlTopo"));
+    auto *linha = new QHBoxLayout(topo);
+    linha->setContentsMargins(8, 2, 8, 2);
+    auto rotulo = [topo](const char *name, int px) {
+        auto *l = new QLabel(topo);
         l->setObjectName(QLatin1String(name));
-        QFont f = l->font();
-        f.setPointSize(14);
-        f.setBold(true);
-        l->setFont(f);
+        l->setFont(look::text(px));
         return l;
     };
-    lblCampeonato = rotulo("lblCampeonato");
-    lblEvento = rotulo("lblEvento");
-    lblLocal = rotulo("lblLocal");
-    topo->addWidget(lblCampeonato);
-    topo->addWidget(lblEvento);
-    topo->addWidget(lblLocal);
-    topo->addStretch();
-    lblRede = new QLabel(QStringLiteral("...."), central);
-    lblRede->setObjectName(QStringLiteral("lblRede"));
-    btnRede = new QPushButton(QStringLiteral("Rede"), central);
-    btnRede->setObjectName(QStringLiteral("btnRede"));
-    topo->addWidget(lblRede);
-    topo->addWidget(btnRede);
-    layout->addLayout(topo);
-    layout->addStretch();
+    auto *nomes = new QVBoxLayout;
+    nomes->setSpacing(0);
+    lblCampeonato = rotulo("lblCampeonato", 16);
+    auto *eventoLocal = new QHBoxLayout;
+    lblEvento = rotulo("lblEvento", 13);
+    lblLocal = rotulo("lblLocal", 13);
+    eventoLocal->addWidget(lblEvento);
+    eventoLocal->addWidget(lblLocal);
+    // Long championship names give way to the controls beside them.
+    for (QLabel *l : {lblCampeonato, lblEvento, lblLocal})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nomes->addWidget(lblCampeonato);
+    nomes->addLayout(eventoLocal);
+    linha->addLayout(nomes, 1);
 
-    Memo1 = new QPlainTextEdit(central);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->hide();
-    Memo2 = new QPlainTextEdit(central);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setReadOnly(true);
-    Memo2->hide();
-    layout->addWidget(Memo1);
-    layout->addWidget(Memo2);
-    setCentralWidget(central);
+    m_serial = new SerialPortPanel(&m_link.serial(), &m_link.queue(), topo);
+    linha->addWidget(m_serial);
+
+    auto *modo = new QLabel(QStringLiteral("Tree Mode:"), topo);
+    modo->setFont(look::text(13));
+    lblTreeMode = rotulo("lblTreeMode", 16);
+    lblTreeMode->setText(QStringLiteral("PRO"));
+    lblTreeMode->setMinimumWidth(100);
+    linha->addWidget(modo);
+    linha->addWidget(lblTreeMode);
+
+    rgAutoStart = new RadioGroup(QStringLiteral("rgAutoStart"), QStringLiteral("AUTO-START"),
+                                 {QStringLiteral("SIM"), QStringLiteral("NAO")}, {}, topo, 2);
+    rgAutoStart->setItemIndex(1);
+    rgCatAleat = new RadioGroup(QStringLiteral("rgCatAleat"), QStringLiteral(" CAT ALEATORIO "),
+                                {QStringLiteral("SIM"), QStringLiteral("NAO")}, {}, topo, 2);
+    rgCatAleat->setItemIndex(1);
+    linha->addWidget(rgAutoStart);
+    linha->addWidget(rgCatAleat);
+
+    lblRede = new QLabel(QStringLiteral("...."), topo);
+    lblRede->setObjectName(QStringLiteral("lblRede"));
+    lblRede->setFont(look::text(12));
+    btnRede = new QPushButton(QStringLiteral("Rede"), topo);
+    btnRede->setObjectName(QStringLiteral("btnRede"));
+    linha->addWidget(lblRede);
+    linha->addWidget(btnRede);
+    layout->addWidget(topo);
 }
 
-void TfrmPrincipal::montaMenu()
+void TfrmPrincipal::montaDiagnostico(QVBoxLayout *layout, QWidget *parent)
 {
-    auto *menu = menuBar();
-    menu->setObjectName(QStringLiteral("MainMenu1"));
-    auto *config = menu->addAction(QStringLiteral("Configurações"));
-    config->setObjectName(QStringLiteral("Configuraes1"));
-    connect(config, &QAction::triggered, this, &TfrmPrincipal::Configuraes1Click);
-    auto *sobre = menu->addAction(QStringLiteral("Sobre"));
-    sobre->setObjectName(QStringLiteral("Sobre1"));
-    connect(sobre, &QAction::triggered, this, &TfrmPrincipal::Sobre1Click);
+    pnlDiagnostico = new QWidget(parent);
+    pnlDiagnostico->setObjectName(QStringLiteral("pnlDiagnostico"));
+    auto *linha = new QHBoxLayout(pnlDiagnostico);
+    linha->setContentsMargins(4, 4, 4, 4);
+    Memo1 = new QPlainTextEdit(pnlDiagnostico);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo2 = new QPlainTextEdit(pnlDiagnostico);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setReadOnly(true);
+    auto *envio = new QVBoxLayout;
+    Edit1 = new QLineEdit(QStringLiteral("XA8888888"), pnlDiagnostico);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Button1 = new QPushButton(QStringLiteral("Enviar"), pnlDiagnostico);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    envio->addWidget(Edit1);
+    envio->addWidget(Button1);
+    envio->addStretch();
+    linha->addWidget(Memo1, 1);
+    linha->addWidget(Memo2, 1);
+    linha->addLayout(envio);
+    pnlDiagnostico->setFixedHeight(160);
+    for (QWidget *w : std::initializer_list<QWidget *>{Memo1, Memo2, Edit1, Button1})
+        w->hide();
+    pnlDiagnostico->hide();
+    layout->addWidget(pnlDiagnostico);
+    connect(Button1, &QPushButton::clicked, this, &TfrmPrincipal::Button1Click);
+}
+
+void TfrmPrincipal::ligaControlador()
+{
+    ControllerProtocol &p = m_link.protocol();
+    m_strip->addMirror(lblTreeMode);
+    m_strip->attach(&p.display());
+    m_tree = new TreeAnimation(&p.display(), this);
+    m_sequencia = new StartSequence(&m_link, m_bar, m_laneA, m_laneB, &shared, this);
+    m_sequencia->setLadoPista([this] { return configuracao("LADO_PISTA"); });
+
+    connect(m_serial, &SerialPortPanel::connected, m_bar->btnNova, [this] { m_bar->btnNova->setEnabled(true); });
+    connect(&p, &ControllerProtocol::hubMessage, this, [](const QString &k, const QString &v) { hub::envia(k, v); });
+    connect(&p, &ControllerProtocol::hubBareMessage, this,
+            [](const QString &k) { hub::enviaMensagem(k + QLatin1Char('@')); });
+    connect(&p, &ControllerProtocol::diagnosticLine, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&p, &ControllerProtocol::diagnosticCleared, Memo1, &QPlainTextEdit::clear);
+    connect(&p.runLog(), &RunLog::lineAdded, Memo2, &QPlainTextEdit::appendPlainText);
+    connect(&p.runLog(), &RunLog::cleared, Memo2, &QPlainTextEdit::clear);
+    connect(&p, &ControllerProtocol::statusPanelText, this, [this](int panel, const QString &text) {
+        if (panel >= 0 && panel < 4)
+            m_panels[panel]->setText(text);
+    });
+    // Already in the run log: the status bar only.
+    connect(&p, &ControllerProtocol::errorOccurred, m_panels[0], &QLabel::setText);
+    connect(&p, &ControllerProtocol::autoStartChanged, rgAutoStart, [this](int item) {
+        const QSignalBlocker quiet(rgAutoStart);
+        rgAutoStart->setItemIndex(item);
+    });
+    connect(rgAutoStart, &RadioGroup::itemChanged, m_sequencia, &StartSequence::rgAutoStartClick);
+    connect(&p, &ControllerProtocol::treeAnimationStart, m_tree, &TreeAnimation::start);
+}
+
+void TfrmPrincipal::ligaHub(quint16 hubPort)
+{
+    m_hub.setPort(hubPort);
+    connect(&m_hub, &HubLink::lightChanged, m_bar->spEnviaWhats,
+            [this](bool green) { m_bar->spEnviaWhats->setColour(green ? QStringLiteral("green") : QStringLiteral("red")); });
+    connect(&m_hub, &HubLink::logLine, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&m_hub, &HubLink::errorOccurred, this, [](const QString &m) { errorhook::report(m); });
+    m_hub.watch().attachLabel(m_bar->lblWhatps);
+}
+
+QString TfrmPrincipal::configuracao(const char *field) const
+{
+    NamedQuery *q = m_dm->qryConfiguracao;
+    return q && q->isOpen() ? q->text(QLatin1String(field)) : QString();
 }
 
 void TfrmPrincipal::atualizaRotulos()
 {
-    lblCampeonato->setText(m_dm->qryCampeonato->text(QStringLiteral("CAMPEONATO")));
-    lblEvento->setText(m_dm->qryEvento->text(QStringLiteral("EVENTO")));
-    lblLocal->setText(m_dm->qryEvento->text(QStringLiteral("LOCAL")));
+    const QString campeonato = m_dm->qryCampeonato->text(QStringLiteral("CAMPEONATO"));
+    const QString evento = m_dm->qryEvento->text(QStringLiteral("EVENTO"));
+    const QString local = m_dm->qryEvento->text(QStringLiteral("LOCAL"));
+    lblCampeonato->setText(campeonato);
+    lblEvento->setText(evento);
+    lblLocal->setText(local);
+    m_hub.setGreeting(campeonato, evento, local);
 }
 
-void TfrmPrincipal::logCorrida(const QString &texto)
-{
-    Memo2->appendPlainText(clock_source::now().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('#') + texto);
-}
+void TfrmPrincipal::logCorrida(const QString &texto) { m_link.protocol().runLog().add(texto); }
 
 void TfrmPrincipal::ManipulaExcecoes(const QString &message)
 {
     m_panels[0]->setText(message);
-    Memo2->appendPlainText(message);
+    m_link.protocol().runLog().addRaw(message);
 }
 
 void TfrmPrincipal::changeEvent(QEvent *event)
@@ -160,20 +302,202 @@ void TfrmPrincipal::changeEvent(QEvent *event)
 void TfrmPrincipal::FormActivate()
 {
     try {
+        NamedQuery *c = m_dm->qryCampeonato;
+        const bool lancada = c->text(QStringLiteral("LARG_LANCADA")) == QLatin1String("S");
+        m_strip->setRollingStart(lancada);
+        m_link.protocol().setRollingStart(lancada, c->integer(QStringLiteral("VEL_MAX_LANCADO")));
+
+        const bool jeep = c->text(QStringLiteral("JEEP")) == QLatin1String("S");
+        m_strip->aplicaJeep(jeep);
+        m_bar->btnTrocaPistaVisivel->setVisible(jeep);
+        m_menu->entry(QStringLiteral("temposJeep1"))->setVisible(jeep);
+        if (!jeep)
+            m_menu->entry(QStringLiteral("Classificao1"))->setEnabled(m_menu->hasOpener(QStringLiteral("Classificao1")));
+        ladopista();
+        m_hub.open();
         m_panels[0]->setText(discovery::localAddress());
     } catch (...) {
         ManipulaExcecoes(errorhook::describeCurrentException());
     }
 }
 
+void TfrmPrincipal::ladopista()
+{
+    const QString lado = configuracao("LADO_PISTA");
+    m_strip->ladopista(lado, configuracao("S_50M"), configuracao("S_100M"));
+    if (lado != QLatin1String("E") && lado != QLatin1String("D"))
+        return;
+    // The lane nearest the booth is drawn nearest the operator's eye: on top.
+    LanePanel *cima = lado == QLatin1String("E") ? m_laneA : m_laneB;
+    LanePanel *baixo = cima == m_laneA ? m_laneB : m_laneA;
+    if (m_pistas->indexOf(cima) == 0)
+        return;
+    m_pistas->removeWidget(cima);
+    m_pistas->removeWidget(baixo);
+    m_pistas->insertWidget(0, cima);
+    m_pistas->addWidget(baixo);
+}
+
+bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_laneA->caption) {
+            Label19DblClick();
+            return true;
+        }
+        if (watched == m_laneB->caption) {
+            Label20DblClick();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        // Only keys meant for this window: a modal window keeps its own F-keys.
+        if (w && w->window() == this && !static_cast<QKeyEvent *>(event)->isAutoRepeat() &&
+            teclaDeFuncao(static_cast<QKeyEvent *>(event)->key()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmPrincipal::teclaDeFuncao(int key)
+{
+    switch (key) {
+    case Qt::Key_F1:
+        m_sequencia->btnNovaClick();
+        return true;
+    case Qt::Key_F2:
+        btnSelCatAClick();
+        m_laneA->edtPlaca->setFocus();
+        return true;
+    case Qt::Key_F3:
+        btnSelCatBClick();
+        m_laneB->edtPlaca->setFocus();
+        return true;
+    case Qt::Key_F4:
+        if (m_bar->btnSalvar->isEnabled())
+            btnSalvarClick();
+        return true;
+    case Qt::Key_F5:
+        ticketDireto();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmPrincipal::Label19DblClick()
+{
+    pnlDiagnostico->show();
+    for (QWidget *w : std::initializer_list<QWidget *>{Memo1, Memo2, Edit1, Button1})
+        w->show();
+}
+
+void TfrmPrincipal::Label20DblClick()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Memo1, Memo2, Edit1, Button1})
+        w->hide();
+    pnlDiagnostico->hide();
+}
+
+void TfrmPrincipal::Button1Click() { m_link.send(Edit1->text()); }
+
 void TfrmPrincipal::Configuraes1Click()
 {
     TfrmCofiguracoes janela(m_dm, this);
     dlg::exec(&janela);
+    ladopista();
 }
 
 void TfrmPrincipal::Sobre1Click()
 {
     TfrmSobre janela(this);
     dlg::exec(&janela);
+}
+
+void TfrmPrincipal::btnSalvarClick()
+{
+    if (onSalvar)
+        onSalvar();
+}
+
+void TfrmPrincipal::btnMiniPlacarClick()
+{
+    if (onMiniPlacar)
+        onMiniPlacar();
+}
+
+void TfrmPrincipal::btnExportWebClick()
+{
+    if (onExportWeb)
+        onExportWeb();
+}
+
+void TfrmPrincipal::btnTrocaPistaClick()
+{
+    if (onTrocaPista)
+        onTrocaPista();
+}
+
+void TfrmPrincipal::btnSelCatAClick()
+{
+    if (onSelCat)
+        onSelCat(QLatin1Char('A'));
+}
+
+void TfrmPrincipal::btnSelCatBClick()
+{
+    if (onSelCat)
+        onSelCat(QLatin1Char('B'));
+}
+
+TicketData TfrmPrincipal::ticketData()
+{
+    TicketData d;
+    d.organizador = m_dm->qryOrganizador->text(QStringLiteral("ORGANIZADOR"));
+    d.campeonato = m_dm->qryCampeonato->text(QStringLiteral("CAMPEONATO"));
+    d.patrocinador = m_dm->qryCampeonato->text(QStringLiteral("PATROCINADOR"));
+    d.largadaLancada = m_dm->qryCampeonato->text(QStringLiteral("LARG_LANCADA")) == QLatin1String("S");
+    d.evento = m_dm->qryEvento->text(QStringLiteral("EVENTO"));
+    d.local = m_dm->qryEvento->text(QStringLiteral("LOCAL"));
+    d.comprimentoPista = m_dm->qryEvento->integer(QStringLiteral("COMPRIMENTO_PISTA"));
+    d.s50m = configuracao("S_50M");
+    d.s100m = configuracao("S_100M");
+    const LiveDisplay &shown = m_link.protocol().display();
+    for (LanePanel *panel : {m_laneA, m_laneB}) {
+        const QChar l = panel->lane();
+        TicketLane &t = l == QLatin1Char('A') ? d.a : d.b;
+        t.codVeiculo = panel->state.codVeiculo;
+        t.tfinal = m_link.protocol().lane(l).TFINAL;
+        const QString piloto = panel->lblPiloto->text();
+        const int corte = piloto.indexOf(QLatin1String(" - "));
+        t.piloto = corte >= 0 ? piloto.mid(corte + 3) : piloto;
+        t.veiculo = panel->DBTextVeiculo->text();
+        t.placa = panel->edtPlaca->text();
+        t.sigla = panel->DBLBoxCat->currentText();
+        t.categoria = panel->lblCateg->text();
+        t.bateria = panel->cbBateria->currentText();
+        auto f = [&shown, l](const char *name) { return shown.text(QLatin1String(name) + l); };
+        t.reacao = f("lblR");
+        t.sessentaPes = f("lblP");
+        t.t50 = f("lbl50");
+        t.t100 = f("lbl100");
+        t.pista = f("lblPista");
+        t.velFinal = f("lblV");
+        t.total = f("lblF");
+        t.status = f("lblStatus");
+    }
+    return d;
+}
+
+void TfrmPrincipal::btnTicketClick()
+{
+    PrinterTicketOutput printer(this);
+    tickets::ticketButton(ticketData(), configuracao("IMPRESSORA_TICKET"), m_ticketOut ? *m_ticketOut : printer, this);
+}
+
+void TfrmPrincipal::ticketDireto()
+{
+    PrinterTicketOutput printer(this);
+    tickets::ticketDirect(ticketData(), configuracao("IMPRESSORA_TICKET"), m_ticketOut ? *m_ticketOut : printer, this);
 }

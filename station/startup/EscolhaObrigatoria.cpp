@@ -48,7 +48,7 @@ EscolhaObrigatoria::EscolhaObrigatoria(const QString &titulo, const QString &rec
     botoes->addStretch();
     m_confirmar = new QPushButton(QStringLiteral("Confirmar"), this);
     m_confirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    m_confirmar->setAutoDefault(false);
+    m_confirmar->setAutoDefault(true);  // Enter after a search confirms
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("btnCancelar"));
     cancelar->setAutoDefault(false);

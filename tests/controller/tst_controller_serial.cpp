@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "ControllerLink.h"
+#include "FakeController.h"
 #include "Formats.h"
 #include "Dialogs.h"
 #include "ErrorHook.h"
@@ -21,59 +22,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
-// The controller's end of a pseudo-terminal: what the station writes comes
-// out here, and what the test writes here the station reads.
-struct FakeController {
-    int master = -1;
-    QString slave;
-    FakeController()
-    {
-        int slaveFd = -1;
-        char name[256] = {};
-        if (::openpty(&master, &slaveFd, name, nullptr, nullptr) == 0) {
-            termios t;
-            ::tcgetattr(slaveFd, &t);
-            ::cfmakeraw(&t);
-            ::tcsetattr(slaveFd, TCSANOW, &t);
-            ::close(slaveFd);
-            ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-            slave = QString::fromLocal8Bit(name);
-        }
-    }
-    ~FakeController() { closeMaster(); }
-    void closeMaster()
-    {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
-    }
-    void send(const QByteArray &bytes) { QCOMPARE(::write(master, bytes.constData(), bytes.size()), ssize_t(bytes.size())); }
-    QByteArray read()
-    {
-        QByteArray all;
-        char buf[1024];
-        ssize_t n;
-        while ((n = ::read(master, buf, sizeof buf)) > 0)
-            all.append(buf, int(n));
-        return all;
-    }
-    // Reads until `expected` has come or the time is up.
-    QByteArray readFor(const QByteArray &expected, int ms = 3000)
-    {
-        QByteArray all;
-        QElapsedTimer t;
-        t.start();
-        while (!all.contains(expected) && t.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            all += read();
-        }
-        return all;
-    }
-};
-
-}  // namespace
 
 class TestControllerSerial : public QObject {
     Q_OBJECT

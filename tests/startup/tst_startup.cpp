@@ -113,7 +113,8 @@ void TestStartup::wholeStartUp()
         d->show();
         eventRows = listRows(d);
         chooseRow(d, QStringLiteral("2ª ETAPA"));
-        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnConfirmar")), Qt::LeftButton);
+        // The search leaves the focus on "Confirmar": Enter chooses.
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
         return d->result();
     };
     TDM dm;

@@ -1,0 +1,7 @@
+#pragma once
+class TDM;
+class TfrmPrincipal;
+
+// Gives the main window's menu entries their windows. Kept in the station's
+// entry so that the console depends on none of the windows it opens.
+void ligaMenus(TfrmPrincipal *principal, TDM *dm);
