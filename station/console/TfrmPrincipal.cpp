@@ -11,20 +11,26 @@
 #include "Formats.h"
 #include "HubMessages.h"
 #include "Lamp.h"
+#include "LaneBinding.h"
+#include "LaneEntry.h"
 #include "LanePanel.h"
 #include "LiveStrip.h"
 #include "NamedQuery.h"
+#include "PenaltyPanel.h"
 #include "ProgramFolder.h"
 #include "RadioGroup.h"
+#include "RunRecorder.h"
 #include "SerialPortPanel.h"
 #include "StartSequence.h"
 #include "TDM.h"
+#include "TfrmBuscaCateg.h"
 #include "TfrmCofiguracoes.h"
 #include "TfrmSobre.h"
 #include "TicketPrinting.h"
 #include "TreeAnimation.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -36,6 +42,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +80,9 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
     m_pistas->addWidget(m_strip, 1);
     m_pistas->addWidget(m_laneB);
     layout->addLayout(m_pistas, 1);
+    Panel2 = new PenaltyPanel(pnlArrancada);
+    Panel2->hide();
+    layout->addWidget(Panel2);
     montaDiagnostico(layout, pnlArrancada);
     setCentralWidget(pnlArrancada);
 
@@ -98,6 +109,7 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
     m_laneB->state.tempoMin = 0;
 
     ligaHub(hubPort);
+    ligaPistas();
     atualizaRotulos();
     connect(m_dm->qryCampeonato, &NamedQuery::afterScroll, this, &TfrmPrincipal::atualizaRotulos);
     connect(m_dm->qryEvento, &NamedQuery::afterScroll, this, &TfrmPrincipal::atualizaRotulos);
@@ -310,6 +322,9 @@ void TfrmPrincipal::FormActivate()
         const bool jeep = c->text(QStringLiteral("JEEP")) == QLatin1String("S");
         m_strip->aplicaJeep(jeep);
         m_bar->btnTrocaPistaVisivel->setVisible(jeep);
+        // Penalties and two-run sums belong to jeep championships: there a
+        // false start cannot be saved without its penalty.
+        Panel2->setVisible(jeep);
         m_menu->entry(QStringLiteral("temposJeep1"))->setVisible(jeep);
         if (!jeep)
             m_menu->entry(QStringLiteral("Classificao1"))->setEnabled(m_menu->hasOpener(QStringLiteral("Classificao1")));
@@ -413,6 +428,141 @@ void TfrmPrincipal::Sobre1Click()
 {
     TfrmSobre janela(this);
     dlg::exec(&janela);
+}
+
+void TfrmPrincipal::ligaPistas()
+{
+    m_lanes = new LaneEntry(m_dm, &m_link.queue(), this);
+    m_recorder = new RunRecorder(QLatin1String(TDM::kConnection), &m_link.protocol().runLog(), this);
+    auto controles = [](LanePanel *p) {
+        LaneControls c;
+        // The picker button goes through btnSelCatAClick, as F2 does.
+        c.DBLBoxCat = p->DBLBoxCat;
+        c.lblCateg = p->lblCateg;
+        c.lblTMin = p->lblTMin;
+        c.lblDial = p->lblDial;
+        c.edtPlaca = p->edtPlaca;
+        c.cbBateria = p->cbBateria;
+        c.lblPiloto = p->lblPiloto;
+        c.DBTextVeiculo = p->DBTextVeiculo;
+        c.DBTextCelular = p->DBTextCelular;
+        c.lblPos = p->lblPos;
+        c.lblMelhorTempo = p->lblMelhorTempo;
+        c.lbltmpDial = p->lbltmpDial;
+        c.gridTempos = p->gridTempos;
+        c.gridPilotos = p->gridPilotos;
+        return c;
+    };
+    m_lanesBinding = new LaneBinding(m_lanes, m_dm, controles(m_laneA), controles(m_laneB),
+                                     [this] { return rgCatAleat->itemIndex(); }, this);
+    m_lanesBinding->picker = [this](QChar) { return TfrmBuscaCateg::escolhe(m_dm, this); };
+    onSelCat = [this](QChar lane) {
+        if (lane == QLatin1Char('B'))
+            m_lanesBinding->btnSelCatBClick();
+        else
+            m_lanesBinding->btnSelCatAClick();
+    };
+    onTrocaPista = [this] { m_lanes->trocaPista(); };
+    onSalvar = [this] { salvaCorrida(); };
+
+    auto hubSend = [](const QString &m) { hub::enviaMensagem(m); };
+    connect(m_lanes, &LaneEntry::hubMessage, this, hubSend);
+    connect(m_recorder, &RunRecorder::hubMessage, this, hubSend);
+    connect(m_lanes, &LaneEntry::changed, this, &TfrmPrincipal::espelhaPistas);
+    connect(m_lanes, &LaneEntry::mataMataLuz, this,
+            [this](bool verde) { m_bar->spMataMata->setColour(verde ? QStringLiteral("green") : QStringLiteral("red")); });
+    connect(m_sequencia, &StartSequence::corridaAberta, this, [this] {
+        m_lanes->novaLargada();
+        Panel2->novaLargada();
+    });
+    for (LanePanel *p : {m_laneA, m_laneB})
+        connect(p, &LanePanel::corridaFechada, m_lanes, [this, p] { m_lanes->fechaCarro(p->lane()); });
+    connect(m_laneA->btnCadVeiculo, &QToolButton::clicked, this, &TfrmPrincipal::SpeedButton1Click);
+    connect(m_laneB->btnCadVeiculo, &QToolButton::clicked, this, &TfrmPrincipal::SpeedButton2Click);
+
+    cbTickAuto = new QCheckBox(QStringLiteral("Ticket Auto"), this);
+    cbTickAuto->setObjectName(QStringLiteral("cbTickAuto"));
+    cbTickAuto->setChecked(configuracao("PRINT_TICKET_AUTO") == QLatin1String("A"));
+    m_bar->ToolBar1->addWidget(cbTickAuto);
+}
+
+// The start sequence, the ticket and the check read the lanes from the
+// panels; the lane entry is where they are filled.
+void TfrmPrincipal::espelhaPistas()
+{
+    for (LanePanel *p : {m_laneA, m_laneB}) {
+        const LaneData &d = m_lanes->lane(p->lane());
+        p->state.codVeiculo = d.codVeiculo;
+        p->state.codCateg = d.codCateg;
+        p->state.txtPainel = d.txtPainel;
+        p->state.tempoMin = d.tempoMin;
+        p->state.mataMata = d.mataMata;
+        p->state.melhorPista = d.melhorPista;
+        p->state.dial = d.dial;
+        p->state.treeMode = d.temRegras ? d.treeMode : 0;
+        p->state.dialAuto = d.dialAuto;
+    }
+    shared.mataMata = m_lanes->mataMata;
+    shared.trocouLado = m_lanes->trocouLado;
+    shared.ultVeiculoA = m_lanes->ultVeiculoA;
+    shared.ultVeiculoB = m_lanes->ultVeiculoB;
+    shared.ultPlacaA = m_lanes->ultPlacaA;
+    shared.ultPlacaB = m_lanes->ultPlacaB;
+}
+
+void TfrmPrincipal::cadastroVeiculo(QChar lane)
+{
+    if (QAction *veiculos = m_menu->entry(QStringLiteral("Veiculos1")); veiculos && veiculos->isEnabled())
+        veiculos->trigger();
+    if (m_dm->qryVeiculo->isOpen())
+        m_dm->qryVeiculo->open();
+    m_lanes->recarregaInscritos(lane);
+}
+
+void TfrmPrincipal::salvaCorrida()
+{
+    ControllerProtocol &p = m_link.protocol();
+    LiveDisplay &shown = p.display();
+    SaveRequest r;
+    m_lanes->preenche(r);
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        SaveLane &s = r.lane(l);
+        s.values = p.lane(l);
+        s.status = shown.text(QStringLiteral("lblStatus") + l);
+        s.penalizacao = Panel2->edtPenal(l)->text();
+    }
+    r.codEvento = m_dm->codEvento();
+    r.codCampeonato = m_dm->codCampeonato();
+    r.jeep = m_dm->qryCampeonato->text(QStringLiteral("JEEP")) == QLatin1String("S");
+    r.ladoPista = configuracao("LADO_PISTA");
+
+    const SaveOutcome o = m_recorder->salvar(r);
+    // The settled statuses and the jump start's 99.999 show whatever came next.
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        p.lane(l).TFINAL = r.lane(l).values.TFINAL;
+        shown.setText(QStringLiteral("lblStatus") + l, r.lane(l).status);
+    }
+    if (o.kind == SaveOutcome::Kind::NeedsPenalty) {
+        Panel2->pedePenalizacao(o.penaltyLane);
+        return;
+    }
+    // Refused or failed: nothing was written and "Salvar" stays enabled.
+    if (!o.saved())
+        return;
+
+    m_lanes->labels(QLatin1Char('A')).pos = o.posA;
+    m_lanes->labels(QLatin1Char('B')).pos = o.posB;
+    m_lanes->salvou(m_laneA->edtPlaca->text(), m_laneB->edtPlaca->text());
+    if (!o.somaA.isEmpty())
+        Panel2->lblSomaA->setText(o.somaA);
+    if (!o.somaB.isEmpty())
+        Panel2->lblSomaB->setText(o.somaB);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_bar->btnTrocaPista, m_bar->btnSalvar, m_laneA->gridPilotos,
+                                                       m_laneB->gridPilotos, m_laneA->edtPlaca, m_laneB->edtPlaca})
+        w->setEnabled(false);
+    if (cbTickAuto->isChecked())
+        ticketDireto();
+    m_bar->btnNova->setEnabled(true);
 }
 
 void TfrmPrincipal::btnSalvarClick()

@@ -15,6 +15,11 @@
 #include <functional>
 
 class ConsoleMenu;
+class LaneBinding;
+class LaneEntry;
+class PenaltyPanel;
+class QCheckBox;
+class RunRecorder;
 class ConsoleToolbar;
 class LanePanel;
 class LiveStrip;
@@ -61,6 +66,9 @@ public:
     TreeAnimation *treeAnimation() const { return m_tree; }
     StartSequence *startSequence() const { return m_sequencia; }
     SerialPortPanel *serialPanel() const { return m_serial; }
+    LaneEntry *lanes() const { return m_lanes; }
+    RunRecorder *recorder() const { return m_recorder; }
+    PenaltyPanel *penaltyPanel() const { return Panel2; }
     ConsoleShared shared;
 
     // What the run recording, the scoreboards, the web transfer and the lane
@@ -95,6 +103,10 @@ public slots:
     void Button1Click();
     void Label19DblClick();
     void Label20DblClick();
+    // "Salvar (F4)": the run is recorded and the console waits for "Nova Largada".
+    void salvaCorrida();
+    void SpeedButton1Click() { cadastroVeiculo(QLatin1Char('A')); }
+    void SpeedButton2Click() { cadastroVeiculo(QLatin1Char('B')); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -109,6 +121,9 @@ private:
     void atualizaRotulos();
     bool teclaDeFuncao(int key);
     QString configuracao(const char *field) const;
+    void ligaPistas();
+    void espelhaPistas();
+    void cadastroVeiculo(QChar lane);
 
     TDM *m_dm;
     mutable ControllerLink m_link;  // read-only views (the version) go through its protocol()
@@ -138,4 +153,9 @@ private:
     QPlainTextEdit *Memo2;
     QLineEdit *Edit1;
     QPushButton *Button1;
+    LaneEntry *m_lanes;
+    LaneBinding *m_lanesBinding;
+    RunRecorder *m_recorder;
+    PenaltyPanel *Panel2;
+    QCheckBox *cbTickAuto;
 };

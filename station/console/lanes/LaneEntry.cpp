@@ -433,6 +433,13 @@ void LaneEntry::novaLargada()
     emit changed();
 }
 
+void LaneEntry::fechaCarro(QChar lane)
+{
+    q(lane).piloto->close();
+    labels(lane).piloto.clear();
+    emit changed();
+}
+
 void LaneEntry::salvou(const QString &placaA, const QString &placaB)
 {
     ultVeiculoA = m_a.codVeiculo;

@@ -63,6 +63,8 @@ public:
     void trocaPista();
     // "Nova Largada": the cars, best times and dials go; categories stay.
     void novaLargada();
+    // "Cancelar": the lane's car record closes (the car stays on the lane).
+    void fechaCarro(QChar lane);
     // After a save: the pair to swap, and the refreshed run lists.
     void salvou(const QString &placaA, const QString &placaB);
     // What the lanes hand to the save: cars, categories, rules, the car

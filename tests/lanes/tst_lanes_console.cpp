@@ -1,0 +1,144 @@
+// The lanes in the real console, offscreen, against the controller
+// simulator: two cars entered through the car boxes, a whole run, F4, and
+// the stored rows compared with what the screen shows.
+
+#include "ConsoleFixture.h"
+
+#include "Formats.h"
+#include "LaneEntry.h"
+#include "PenaltyPanel.h"
+#include "RunRecorder.h"
+#include "SqlExec.h"
+#include "TicketPrinting.h"
+
+#include <QCheckBox>
+
+namespace {
+struct Tickets : TicketOutput {
+    int printed = 0;
+    void preview(const rpt::Document &) override {}
+    void print(const rpt::Document &) override { ++printed; }
+};
+}  // namespace
+
+class TestLanesConsole : public QObject {
+    Q_OBJECT
+private slots:
+    void twoCarsWholeRunF4StoresWhatTheScreenShows();
+};
+
+void TestLanesConsole::twoCarsWholeRunF4StoresWhatTheScreenShows()
+{
+    Console c;
+    QVERIFY2(c.db.isValid(), qPrintable(c.db.error()));
+    dlg::ScriptedDialogs dialogs;
+    Simulator sim;
+    if (!sim.start(c.folder.path(), {QStringLiteral("--firmware"), QStringLiteral("4.0"), QStringLiteral("--seed"),
+                                     QStringLiteral("11")}))
+        QSKIP("simulator not built");
+    QVERIFY(c.active());
+    HubReader hub(c.hubPort());
+    QVERIFY(hub.waitConnected());
+    c.connectPort(sim.tty);
+    QTRY_COMPARE(c.panel(3), QStringLiteral("4.0"));
+    Tickets tickets;
+    c.w->setTicketOutput(&tickets);
+    c.find<QCheckBox>("cbTickAuto")->setChecked(true);
+
+    const int evento = c.dm.codEvento();
+    auto scalar = [&c](const QString &sql, const QVariantList &values = {}) {
+        QSqlQuery q = store::exec(c.db.db(), sql, values);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int dia = scalar(QStringLiteral("select codigo from categoria where sigla='DIA' and cod_campeonato=?"),
+                           {c.dm.codCampeonato()});
+    QSqlQuery cars = store::exec(c.db.db(),
+                                 QStringLiteral("select v.placa, v.codigo, v.piloto from inscricao i join veiculo v "
+                                                "on v.codigo=i.cod_veiculo where i.cod_evento=? and i.cod_categoria=? "
+                                                "and i.valido='S' order by v.placa"),
+                                 {evento, dia});
+    QVERIFY(cars.next());
+    const QString placaA = cars.value(0).toString();
+    const int codA = cars.value(1).toInt();
+    const QString pilotoA = cars.value(2).toString();
+    QVERIFY(cars.next());
+    const QString placaB = cars.value(0).toString();
+    const int codB = cars.value(1).toInt();
+
+    c.key(Qt::Key_F1);
+    LanePanel *a = c.w->laneA();
+    LanePanel *b = c.w->laneB();
+    for (LanePanel *p : {a, b}) {
+        const int index = p->DBLBoxCat->findText(QStringLiteral("DIA"));
+        QVERIFY(index >= 0);
+        p->DBLBoxCat->setCurrentIndex(index);
+        emit p->DBLBoxCat->activated(index);
+    }
+    QCOMPARE(a->lblCateg->text(), QStringLiteral("DIA - DIANTEIRA ATÉ 2.0"));
+
+    // Letters never reach the car box; Enter looks the car up.
+    a->edtPlaca->setFocus();
+    QTest::keyClicks(a->edtPlaca, QStringLiteral("a") + placaA);
+    QCOMPARE(a->edtPlaca->text(), placaA);
+    QTest::keyClick(a->edtPlaca, Qt::Key_Return);
+    QCOMPARE(a->lblPiloto->text(), placaA + QStringLiteral(" - ") + pilotoA);
+    QCOMPARE(a->state.codVeiculo, codA);
+    QTRY_VERIFY(b->edtPlaca->hasFocus());
+    QTest::keyClicks(b->edtPlaca, placaB);
+    QTest::keyClick(b->edtPlaca, Qt::Key_Return);
+    QCOMPARE(b->state.codVeiculo, codB);
+    QTRY_VERIFY(hub.messages().contains(QStringLiteral("num_pilotoB:") + placaB + QLatin1Char('@')));
+    a->cbBateria->setCurrentText(QStringLiteral("2"));
+
+    // The whole run.
+    QTest::mouseClick(c.button("btnAlinhar"), Qt::LeftButton);
+    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
+    QTRY_VERIFY(sim.out.append(sim.process.readAllStandardOutput()).contains("placar B carro: " + placaB.toLatin1()));
+    QTest::mouseClick(c.button("btnLargada"), Qt::LeftButton);
+    QTRY_VERIFY(c.runOver());
+
+    const QString total = QStringLiteral("select count(*) from resultados");
+    const int before = scalar(total);
+    c.key(Qt::Key_F4);
+    QTRY_VERIFY(hub.messages().contains(QStringLiteral("salvou:E@")));
+    QVERIFY2(dialogs.shown.isEmpty() || dialogs.lastText() == QStringLiteral("Recorte o Ticket"),
+             qPrintable(dialogs.lastText()));
+    QVERIFY(!c.button("btnSalvar")->isEnabled());
+    QVERIFY(c.button("btnNova")->isEnabled());
+    QVERIFY(!a->edtPlaca->isEnabled() && !b->edtPlaca->isEnabled());
+    QCOMPARE(tickets.printed, 1);  // the 80 mm ticket of the demo's settings
+
+    // What was stored is what the screen shows.
+    for (LanePanel *p : {a, b}) {
+        const QString l = QString(p->lane());
+        QSqlQuery row = store::exec(c.db.db(),
+                                    QStringLiteral("select status, reacao, tpista, tfinal, vel_final, bateria, "
+                                                   "lado_pista, cod_categoria from resultados where cod_veiculo=? "
+                                                   "and cod_evento=? and sharktank='N' and codigo > 0 "
+                                                   "order by codigo desc"),
+                                    {p->state.codVeiculo, evento});
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), c.label(qPrintable(QStringLiteral("lblStatus") + l))->text());
+        QCOMPARE(fmt::pointForm(row.value(1).toDouble()), c.label(qPrintable(QStringLiteral("lblR") + l))->text());
+        QCOMPARE(fmt::pointForm(row.value(2).toDouble()),
+                 c.label(qPrintable(QStringLiteral("lblPista") + l))->text());
+        QCOMPARE(fmt::liveMinutesForm(row.value(3).toDouble()), c.label(qPrintable(QStringLiteral("lblF") + l))->text());
+        QCOMPARE(fmt::speedForm(row.value(4).toDouble()), c.label(qPrintable(QStringLiteral("lblV") + l))->text());
+        QCOMPARE(row.value(5).toString(), p->cbBateria->currentText());
+        QCOMPARE(row.value(6).toString(), lanes::sideName(p->lane()));
+        QCOMPARE(row.value(7).toInt(), p->state.codCateg);
+        QCOMPARE(hub.messages().contains(QStringLiteral("pos") + l + QLatin1Char(':') + p->lblPos->text() +
+                                         QLatin1Char('@')),
+                 true);
+    }
+    QCOMPARE(a->cbBateria->currentText(), QStringLiteral("2"));
+    // Two runs and their shark-tank copies, once.
+    QCOMPARE(scalar(total), before + 4);
+    c.key(Qt::Key_F4);
+    QCOMPARE(scalar(total), before + 4);
+    QVERIFY(!c.runLog().contains(QStringLiteral("BTN-Salvar")));  // written to "log" and emptied
+    QVERIFY(QDir(c.folder.path() + QStringLiteral("/log")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1);
+}
+
+QTEST_MAIN(TestLanesConsole)
+#include "tst_lanes_console.moc"
