@@ -25,6 +25,7 @@ class TestLanesConsole : public QObject {
     Q_OBJECT
 private slots:
     void twoCarsWholeRunF4StoresWhatTheScreenShows();
+    void jeepFalseStartAsksForThePenaltyOnTheShownPanel();
 };
 
 void TestLanesConsole::twoCarsWholeRunF4StoresWhatTheScreenShows()
@@ -138,6 +139,56 @@ void TestLanesConsole::twoCarsWholeRunF4StoresWhatTheScreenShows()
     QCOMPARE(scalar(total), before + 4);
     QVERIFY(!c.runLog().contains(QStringLiteral("BTN-Salvar")));  // written to "log" and emptied
     QVERIFY(QDir(c.folder.path() + QStringLiteral("/log")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1);
+}
+
+void TestLanesConsole::jeepFalseStartAsksForThePenaltyOnTheShownPanel()
+{
+    Console c;
+    QVERIFY2(c.db.isValid(), qPrintable(c.db.error()));
+    dlg::ScriptedDialogs dialogs;
+    QVERIFY(c.active());
+    auto *panel = c.find<PenaltyPanel>("Panel2");
+    QVERIFY(panel && !panel->isVisible());
+    c.sql(QStringLiteral("update campeonato set jeep='S' where codigo=%1").arg(c.dm.codCampeonato()));
+    c.w->FormActivate();
+    QVERIFY(panel->isVisible());
+
+    c.key(Qt::Key_F1);
+    LaneEntry *lanes = c.w->lanes();
+    QSqlQuery q = store::exec(c.db.db(),
+                              QStringLiteral("select first 1 v.placa, k.codigo from inscricao i join veiculo v on "
+                                             "v.codigo=i.cod_veiculo join categoria k on k.codigo=i.cod_categoria "
+                                             "where i.cod_evento=? and k.sigla='DIA' and i.valido='S'"),
+                              {c.dm.codEvento()});
+    QVERIFY(q.next());
+    lanes->categoriaLista('A', q.value(1).toInt());
+    QVERIFY(lanes->buscaCarro('A', q.value(0).toString(), 1, QStringLiteral("1")));
+
+    ControllerProtocol &p = c.w->controller().protocol();
+    p.laneA().queimou = QStringLiteral("S");
+    p.laneA().REACAO = 0.1;
+    const QString total = QStringLiteral("select count(*) from resultados");
+    QSqlQuery n = store::exec(c.db.db(), total);
+    n.next();
+    const int before = n.value(0).toInt();
+    c.key(Qt::Key_F4);
+    QCOMPARE(dialogs.lastText(), QStringLiteral("O Piloto da pista A queimou, preencher a penalização"));
+    QTRY_VERIFY(panel->edtPenalA->hasFocus());
+    QVERIFY(c.button("btnSalvar")->isEnabled());
+    QTest::keyClicks(panel->edtPenalA, QStringLiteral("x10"));
+    QCOMPARE(panel->edtPenalA->text(), QStringLiteral("10"));
+    c.key(Qt::Key_F4);
+    QVERIFY(!c.button("btnSalvar")->isEnabled());
+    QSqlQuery row = store::exec(c.db.db(),
+                                QStringLiteral("select status, tfinal, tpenalizacao from resultados where sharktank='N' "
+                                               "order by codigo desc"));
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toString(), QStringLiteral("Valido"));
+    QCOMPARE(row.value(1).toDouble(), 99.999);
+    QCOMPARE(row.value(2).toDouble(), 10.0);
+    QSqlQuery after = store::exec(c.db.db(), total);
+    after.next();
+    QVERIFY(after.value(0).toInt() > before);
 }
 
 QTEST_MAIN(TestLanesConsole)
