@@ -331,6 +331,9 @@ void TestLaneEntry::boundControlsTypeLookUpAndMirror()
     QTest::keyClicks(c[0].edtPlaca, QStringLiteral("x") + placa + QStringLiteral("9"));
     QTest::keyClick(c[0].edtPlaca, Qt::Key_Backspace);
     QCOMPARE(c[0].edtPlaca->text(), placa);
+    // What the operator is typing survives the other lane's changes.
+    f.lanes->categoriaLista('B', f.categoria("DIA"));
+    QCOMPARE(c[0].edtPlaca->text(), placa);
     QTest::keyClick(c[0].edtPlaca, Qt::Key_Return);
     QCOMPARE(f.lanes->lane('A').codVeiculo, f.codVeiculo(placa));
     QVERIFY(c[0].lblPiloto->text().startsWith(placa + QStringLiteral(" - ")));

@@ -23,6 +23,11 @@ LaneBinding::LaneBinding(LaneEntry *lanes, TDM *dm, const LaneControls &a, const
         if (m_b.edtPlaca)
             m_b.edtPlaca->setFocus();
     });
+    connect(m_lanes, &LaneEntry::placasMudaram, this, [this] {
+        for (QChar lane : {QLatin1Char('A'), QLatin1Char('B')})
+            if (QLineEdit *box = controls(lane).edtPlaca)
+                box->setText(m_lanes->labels(lane).placa);
+    });
     connect(m_dm->qryCategoria, &NamedQuery::afterOpen, this, &LaneBinding::fillCategoryLists);
     fillCategoryLists();
     mirror();
@@ -113,8 +118,6 @@ void LaneBinding::mirror()
         const bool hasCar = car->isOpen() && !car->isEmpty();
         set(c.DBTextVeiculo, hasCar ? car->text(QStringLiteral("VEICULO")) : QString());
         set(c.DBTextCelular, hasCar ? car->displayText(QStringLiteral("CELULAR")) : QString());
-        if (c.edtPlaca && c.edtPlaca->text() != l.placa)
-            c.edtPlaca->setText(l.placa);
         if (c.cbBateria && c.cbBateria->currentText() != l.bateria) {
             const int index = c.cbBateria->findText(l.bateria);
             if (index >= 0)

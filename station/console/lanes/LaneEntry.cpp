@@ -406,6 +406,7 @@ void LaneEntry::trocaPista()
             leCarro(l);
         abreResultados(l);
     }
+    emit placasMudaram();
     emit changed();
 }
 
@@ -430,6 +431,7 @@ void LaneEntry::novaLargada()
         abreInscritos(l);
         q(l).resultPiloto->close();
     }
+    emit placasMudaram();
     emit changed();
 }
 

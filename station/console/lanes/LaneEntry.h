@@ -79,6 +79,9 @@ signals:
     // Labels, state or the duel light changed: the window mirrors them.
     void changed();
     void focoPlacaB();
+    // The car boxes' texts were set here (lane swap, new run); only then do
+    // they go to the boxes, never over what the operator is typing.
+    void placasMudaram();
     void mataMataLuz(bool verde);
 
 private:
