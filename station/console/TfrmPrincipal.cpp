@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -308,6 +309,15 @@ void TfrmPrincipal::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+// Some desktops (a kiosk session, a remote display without a window manager)
+// never make the window active: the hub must still open when it appears.
+void TfrmPrincipal::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
         FormActivate();
 }
 
