@@ -96,18 +96,36 @@ void TDM::conectar(const QString &databaseLine)
         qryPiloto->locate(QStringLiteral("CODIGO"), atual);
 }
 
+void TDM::emTransacao(const std::function<void()> &work)
+{
+    // One transaction for the list and the runs of its first car: every
+    // transaction start is a header-page write on the server, which with
+    // forced writes costs more than the reading itself.
+    QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kConnection), false);
+    const bool own = db.isOpen() && db.transaction();
+    try {
+        work();
+    } catch (...) {
+        if (own)
+            db.rollback();
+        throw;
+    }
+    if (own)
+        db.commit();
+}
+
 void TDM::comReconexao(const std::function<void()> &work)
 {
     if (!m_conectado) {
         conectar(m_linha);
-        work();
+        emTransacao(work);
         return;
     }
     try {
-        work();
+        emTransacao(work);
     } catch (const VelardaError &) {
         conectar(m_linha);
-        work();
+        emTransacao(work);
     }
 }
 

@@ -56,6 +56,7 @@ public:
 
 private:
     void fechaConsultas();
+    void emTransacao(const std::function<void()> &work);
 
     enum class Lista { Iniciais, Busca, Fechada };
     QString m_linha;
