@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -188,6 +190,47 @@ void posicionaPaineis(const QSize &window, QWidget *cabecalho, QWidget *centro, 
     const int ph = std::max(120, std::min(bottom - top, h * 64 / 100));
     const int y = std::clamp((h - ph) / 2, top, std::max(top, bottom - ph));
     centro->setGeometry(x, y, pw, ph);
+}
+
+PainelFigura *cabecalhoComEvento(QWidget *parent, QLabel **lblEvento)
+{
+    auto *painel = new PainelFigura(Figura::Cabecalho, parent);
+    painel->setObjectName(QStringLiteral("pnlCabecalho"));
+    auto *label = new QLabel(painel);
+    label->setObjectName(QStringLiteral("lblEvento"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(fonte(48, true));
+    label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    (new QVBoxLayout(painel))->addWidget(label);
+    *lblEvento = label;
+    return painel;
+}
+
+QWidget *painelCentral(QWidget *parent, const QString &objectName)
+{
+    auto *painel = new QWidget(parent);
+    painel->setObjectName(objectName);
+    painel->setAttribute(Qt::WA_StyledBackground);
+    painel->setStyleSheet(QStringLiteral("#%1 { background: #000000; border: 5px solid #ffd000; border-radius: 18px; }")
+                              .arg(objectName));
+    return painel;
+}
+
+QLabel *linhaInstrucao(const QString &text, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("lblInstrucao"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(fonte(pixelSize, true));
+    pintaInstrucao(label, false);
+    return label;
+}
+
+void pintaInstrucao(QLabel *label, bool aviso)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: #ffffff; border-radius: 8px; padding: 6px;")
+                             .arg(aviso ? QStringLiteral("#e00000") : QStringLiteral("#000000")));
 }
 
 QPushButton *botaoTecla(const QString &caption, const QString &objectName, QWidget *parent)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -48,6 +49,14 @@ private:
     Figura m_figura;
     mutable QImage m_cache;
 };
+
+// The header with the event's name on the banner; the label is named lblEvento.
+PainelFigura *cabecalhoComEvento(QWidget *parent, QLabel **lblEvento);
+// The black card in the middle of the window, framed in yellow.
+QWidget *painelCentral(QWidget *parent, const QString &objectName);
+// The instruction line under a grid: black on white, red while a notice is up.
+QLabel *linhaInstrucao(const QString &text, int pixelSize, QWidget *parent);
+void pintaInstrucao(QLabel *label, bool aviso);
 
 // The "+" / "-" buttons beside the grids: big, dark, and lit while their key
 // is held.

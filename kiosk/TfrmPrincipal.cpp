@@ -50,20 +50,8 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
     setCentralWidget(pnlFundo);
     pnlFundo->installEventFilter(this);
 
-    pnlCabecalho = new PainelFigura(Figura::Cabecalho, pnlFundo);
-    pnlCabecalho->setObjectName(QStringLiteral("pnlCabecalho"));
-    lblEvento = new QLabel(pnlCabecalho);
-    lblEvento->setObjectName(QStringLiteral("lblEvento"));
-    lblEvento->setAlignment(Qt::AlignCenter);
-    lblEvento->setFont(fonte(48, true));
-    lblEvento->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    (new QVBoxLayout(pnlCabecalho))->addWidget(lblEvento);
-
-    pnlBusca = new QWidget(pnlFundo);
-    pnlBusca->setObjectName(QStringLiteral("pnlBusca"));
-    pnlBusca->setAttribute(Qt::WA_StyledBackground);
-    pnlBusca->setStyleSheet(QStringLiteral(
-        "#pnlBusca { background: #000000; border: 5px solid #ffd000; border-radius: 18px; }"));
+    pnlCabecalho = cabecalhoComEvento(pnlFundo, &lblEvento);
+    pnlBusca = painelCentral(pnlFundo, QStringLiteral("pnlBusca"));
     lblInforme = new QLabel(QStringLiteral("INFORME O NUMERO DO VEICULO: "), pnlBusca);
     lblInforme->setObjectName(QStringLiteral("lblInforme"));
     lblInforme->setFont(fonte(38, true));
@@ -85,20 +73,15 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
                                {QStringLiteral("PILOTO"), QStringLiteral("PILOTO"), 470},
                                {QStringLiteral("VEICULO"), QStringLiteral("VEICULO"), 330},
                                {QStringLiteral("CIDADE"), QStringLiteral("CIDADE"), 0}},
-                              56, this);
+                              50, this);
     m_modelo->prepara(gridPiloto);
 
     btnMais = botaoTecla(QStringLiteral("+"), QStringLiteral("btnMais"), pnlBusca);
     btnMenos = botaoTecla(QStringLiteral("-"), QStringLiteral("btnMenos"), pnlBusca);
-    btnMais->setFixedSize(120, 120);
-    btnMenos->setFixedSize(120, 120);
+    btnMais->setFixedSize(104, 104);
+    btnMenos->setFixedSize(104, 104);
 
-    lblInstrucao = new QLabel(QString::fromUtf8(kInstrucaoPrincipal), pnlBusca);
-    lblInstrucao->setObjectName(QStringLiteral("lblInstrucao"));
-    lblInstrucao->setAlignment(Qt::AlignCenter);
-    lblInstrucao->setFont(fonte(28, true));
-    lblInstrucao->setWordWrap(true);
-    lblInstrucao->setStyleSheet(QStringLiteral("color: #000000; background: #ffffff; border-radius: 8px; padding: 6px;"));
+    lblInstrucao = linhaInstrucao(QString::fromUtf8(kInstrucaoPrincipal), 28, pnlBusca);
 
     auto *grid = new QGridLayout(pnlBusca);
     grid->setContentsMargins(20, 14, 20, 14);
@@ -323,11 +306,11 @@ void TfrmPrincipal::limparBusca()
 void TfrmPrincipal::avisoNenhumRegistro()
 {
     lblInstrucao->setText(QString::fromUtf8(kNenhumRegistro));
-    lblInstrucao->setStyleSheet(QStringLiteral("color: #e00000; background: #ffffff; border-radius: 8px; padding: 6px;"));
+    pintaInstrucao(lblInstrucao, true);
     lblInstrucao->repaint();
     pausa(2000);
     lblInstrucao->setText(QString::fromUtf8(kInstrucaoPrincipal));
-    lblInstrucao->setStyleSheet(QStringLiteral("color: #000000; background: #ffffff; border-radius: 8px; padding: 6px;"));
+    pintaInstrucao(lblInstrucao, false);
 }
 
 }  // namespace kiosk

@@ -29,20 +29,9 @@ TfrmResultados::TfrmResultados(TDM *dm, SaidaTicket *saida, QWidget *parent)
     outer->addWidget(pnlFundo);
     pnlFundo->installEventFilter(this);
 
-    pnlCabecalho = new PainelFigura(Figura::Cabecalho, pnlFundo);
-    pnlCabecalho->setObjectName(QStringLiteral("pnlCabecalho"));
-    lblEvento = new QLabel(dm->qryEvento->text(QStringLiteral("EVENTO")), pnlCabecalho);
-    lblEvento->setObjectName(QStringLiteral("lblEvento"));
-    lblEvento->setAlignment(Qt::AlignCenter);
-    lblEvento->setFont(fonte(48, true));
-    lblEvento->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    (new QVBoxLayout(pnlCabecalho))->addWidget(lblEvento);
-
-    pnlResultados = new QWidget(pnlFundo);
-    pnlResultados->setObjectName(QStringLiteral("pnlResultados"));
-    pnlResultados->setAttribute(Qt::WA_StyledBackground);
-    pnlResultados->setStyleSheet(QStringLiteral(
-        "#pnlResultados { background: #000000; border: 5px solid #ffd000; border-radius: 18px; }"));
+    pnlCabecalho = cabecalhoComEvento(pnlFundo, &lblEvento);
+    lblEvento->setText(dm->qryEvento->text(QStringLiteral("EVENTO")));
+    pnlResultados = painelCentral(pnlFundo, QStringLiteral("pnlResultados"));
 
     const NamedQuery *v = dm->qryPiloto;
     lblPlaca = new QLabel(QLatin1Char('#') + v->text(QStringLiteral("PLACA")), pnlResultados);
@@ -61,32 +50,27 @@ TfrmResultados::TfrmResultados(TDM *dm, SaidaTicket *saida, QWidget *parent)
     gridResultados = new QTableView(pnlResultados);
     gridResultados->setObjectName(QStringLiteral("gridResultados"));
     m_modelo = new GradeModel(dm->qryResultados,
-                              {{QStringLiteral("DATA"), QStringLiteral("DATA"), 165},
-                               {QStringLiteral("HORA"), QStringLiteral("HORA"), 110},
-                               {QStringLiteral("BATERIA"), QStringLiteral("B"), 60},
-                               {QStringLiteral("LADO_PISTA"), QStringLiteral("L"), 60},
-                               {QStringLiteral("SIGLA"), QStringLiteral("CAT"), 110},
-                               {QStringLiteral("STATUS"), QStringLiteral("STATUS"), 165},
-                               {QStringLiteral("REACAO"), QStringLiteral("REACAO"), 150},
-                               {QStringLiteral("TPES"), QStringLiteral("60PES"), 150},
-                               {QStringLiteral("TPISTA"), QStringLiteral("T.PISTA"), 165},
+                              {{QStringLiteral("DATA"), QStringLiteral("DATA"), 150},
+                               {QStringLiteral("HORA"), QStringLiteral("HORA"), 100},
+                               {QStringLiteral("BATERIA"), QStringLiteral("B"), 44},
+                               {QStringLiteral("LADO_PISTA"), QStringLiteral("L"), 44},
+                               {QStringLiteral("SIGLA"), QStringLiteral("CAT"), 90},
+                               {QStringLiteral("STATUS"), QStringLiteral("STATUS"), 150},
+                               {QStringLiteral("REACAO"), QStringLiteral("REACAO"), 128},
+                               {QStringLiteral("TPES"), QStringLiteral("60PES"), 128},
+                               {QStringLiteral("TPISTA"), QStringLiteral("T.PISTA"), 140},
                                {QStringLiteral("TFINAL"), QStringLiteral("T.FINAL"), 0}},
-                              52, this);
+                              46, this);
     m_modelo->prepara(gridResultados);
     gridResultados->setFocusPolicy(Qt::StrongFocus);
     gridResultados->installEventFilter(this);
 
     btnMais = botaoTecla(QStringLiteral("+"), QStringLiteral("btnMais"), pnlResultados);
     btnMenos = botaoTecla(QStringLiteral("-"), QStringLiteral("btnMenos"), pnlResultados);
-    btnMais->setFixedSize(120, 120);
-    btnMenos->setFixedSize(120, 120);
+    btnMais->setFixedSize(104, 104);
+    btnMenos->setFixedSize(104, 104);
 
-    lblInstrucao = new QLabel(QString::fromUtf8(kInstrucaoResultados), pnlResultados);
-    lblInstrucao->setObjectName(QStringLiteral("lblInstrucao"));
-    lblInstrucao->setAlignment(Qt::AlignCenter);
-    lblInstrucao->setWordWrap(true);
-    lblInstrucao->setFont(fonte(26, true));
-    lblInstrucao->setStyleSheet(QStringLiteral("color: #000000; background: #ffffff; border-radius: 8px; padding: 6px;"));
+    lblInstrucao = linhaInstrucao(QString::fromUtf8(kInstrucaoResultados), 26, pnlResultados);
 
     // The main window's status bar is hidden behind this window: a printing
     // failure is told here as well.
@@ -124,7 +108,7 @@ TfrmResultados::TfrmResultados(TDM *dm, SaidaTicket *saida, QWidget *parent)
 int TfrmResultados::executar()
 {
     if (parentWidget())
-        resize(parentWidget()->window()->size());
+        setGeometry(parentWidget()->window()->geometry());
     setWindowState(Qt::WindowMaximized);
     gridResultados->setFocus();
     return dlg::exec(this);
