@@ -1,0 +1,316 @@
+#include "TfrmPrincipal.h"
+
+#include "DiscoveryClient.h"
+#include "ErrorHook.h"
+#include "KioskLook.h"
+#include "KioskTDM.h"
+#include "TfrmResultados.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kiosk {
+
+QString descobreBanco(const OpcoesInicio &opcoes)
+{
+    discovery::DiscoveryClient client;
+    client.setTarget(opcoes.alvoDescoberta, opcoes.portaDescoberta);
+    client.setWaitMs(opcoes.esperaMs);
+    return discovery::databaseLine(client.ask());
+}
+
+QString dataCompilacao()
+{
+    const QDate d = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString::fromLatin1(__DATE__);
+}
+
+TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &opcoes, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_saida(saida)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(QStringLiteral("KIV - Zodi Radoradavaz - Tickects"));
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    // 1. every error that no handler catches ends up in the status bar
+    errorhook::install([this](const QString &message) { mostraStatus(message); });
+
+    pnlFundo = new PainelFigura(Figura::Fundo, this);
+    pnlFundo->setObjectName(QStringLiteral("pnlFundo"));
+    setCentralWidget(pnlFundo);
+    pnlFundo->installEventFilter(this);
+
+    pnlCabecalho = cabecalhoComEvento(pnlFundo, &lblEvento);
+    pnlBusca = painelCentral(pnlFundo, QStringLiteral("pnlBusca"));
+    lblInforme = new QLabel(QStringLiteral("INFORME O NUMERO DO VEICULO: "), pnlBusca);
+    lblInforme->setObjectName(QStringLiteral("lblInforme"));
+    lblInforme->setFont(fonte(38, true));
+    lblInforme->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    edtNumero = new QLineEdit(pnlBusca);
+    edtNumero->setObjectName(QStringLiteral("edtNumero"));
+    edtNumero->setMaxLength(TDM::kMaxNumero);
+    edtNumero->setFont(fonte(64, true));
+    edtNumero->setAlignment(Qt::AlignCenter);
+    edtNumero->setMinimumWidth(300);
+    edtNumero->setStyleSheet(QStringLiteral(
+        "QLineEdit { color: #e00000; background: #ffffff; border: 5px solid #ff2a00; border-radius: 10px; }"));
+    edtNumero->installEventFilter(this);
+
+    gridPiloto = new QTableView(pnlBusca);
+    gridPiloto->setObjectName(QStringLiteral("gridPiloto"));
+    m_modelo = new GradeModel(dm->qryPiloto,
+                              {{QStringLiteral("PLACA"), QStringLiteral("NUM"), 150},
+                               {QStringLiteral("PILOTO"), QStringLiteral("PILOTO"), 470},
+                               {QStringLiteral("VEICULO"), QStringLiteral("VEICULO"), 330},
+                               {QStringLiteral("CIDADE"), QStringLiteral("CIDADE"), 0}},
+                              50, this);
+    m_modelo->prepara(gridPiloto);
+
+    btnMais = botaoTecla(QStringLiteral("+"), QStringLiteral("btnMais"), pnlBusca);
+    btnMenos = botaoTecla(QStringLiteral("-"), QStringLiteral("btnMenos"), pnlBusca);
+    btnMais->setFixedSize(104, 104);
+    btnMenos->setFixedSize(104, 104);
+
+    lblInstrucao = linhaInstrucao(QString::fromUtf8(kInstrucaoPrincipal), 28, pnlBusca);
+
+    auto *grid = new QGridLayout(pnlBusca);
+    grid->setContentsMargins(20, 14, 20, 14);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(12);
+    auto *linhaNumero = new QHBoxLayout;
+    linhaNumero->addStretch();
+    linhaNumero->addWidget(lblInforme);
+    linhaNumero->addWidget(edtNumero);
+    linhaNumero->addStretch();
+    grid->addLayout(linhaNumero, 0, 0, 1, 2);
+    grid->addWidget(gridPiloto, 1, 0, 2, 1);
+    grid->addWidget(btnMais, 1, 1, Qt::AlignTop);
+    grid->addWidget(btnMenos, 2, 1, Qt::AlignBottom);
+    grid->addWidget(lblInstrucao, 3, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
+
+    pnlRodape = new PainelFigura(Figura::Rodape, pnlFundo);
+    pnlRodape->setObjectName(QStringLiteral("pnlRodape"));
+
+    lblVersao = new QLabel(QStringLiteral("Versão ") + dataCompilacao(), pnlFundo);
+    lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    lblVersao->setStyleSheet(QStringLiteral("color: #8a8f98; background: transparent;"));
+    lblVersao->setFont(fonte(12));
+    lblVersao->move(6, 2);
+    lblVersao->adjustSize();
+
+    // Staff only: the corner button sits almost wholly off the screen.
+    btnFechar = new QPushButton(pnlFundo);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnFechar->setFocusPolicy(Qt::NoFocus);
+    btnFechar->setGeometry(-14, -14, 20, 20);
+    connect(btnFechar, &QPushButton::clicked, this, &TfrmPrincipal::btnFecharClick);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    status->setStyleSheet(QStringLiteral("QStatusBar { background: #000000; }"));
+    pnlStatus = new QLabel(status);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setFont(fonte(24, true));
+    pnlStatus->setStyleSheet(QStringLiteral("color: #ffd000; padding: 4px 10px;"));
+    status->addWidget(pnlStatus, 1);
+    setStatusBar(status);
+
+    // 2. and 3. find the station's database (or the local one) and open it
+    try {
+        const QString linha = descobreBanco(opcoes);
+        m_dm->conectar(linha);
+    } catch (const VelardaError &e) {
+        mostraStatus(e.message());
+    }
+    atualizaEvento();
+}
+
+TfrmPrincipal::~TfrmPrincipal() { errorhook::install(nullptr); }
+
+void TfrmPrincipal::atualizaEvento()
+{
+    lblEvento->setText(m_dm->qryEvento->text(QStringLiteral("EVENTO")));
+    if (m_dm->conectado() && m_dm->qryEvento->isEmpty())
+        mostraStatus(QStringLiteral("Nenhum evento cadastrado no banco de dados."));
+}
+
+void TfrmPrincipal::mostraStatus(const QString &text)
+{
+    // one line: the panel is read from a distance
+    pnlStatus->setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (m_resultados)
+        m_resultados->mostraStatus(pnlStatus->text());
+}
+
+void TfrmPrincipal::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TfrmPrincipal::FormShow()
+{
+    edtNumero->clear();
+    edtNumero->setFocus();
+    posicionaPaineis(pnlFundo->size(), pnlCabecalho, pnlBusca, pnlRodape, 140);
+    m_mostrada = true;
+}
+
+void TfrmPrincipal::btnFecharClick() { close(); }
+
+bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlFundo && event->type() == QEvent::Resize && m_mostrada)
+        posicionaPaineis(pnlFundo->size(), pnlCabecalho, pnlBusca, pnlRodape, 160);
+    if (watched == edtNumero && event->type() == QEvent::KeyPress)
+        return edtNumeroKeyDown(static_cast<QKeyEvent *>(event));
+    if (watched == edtNumero && event->type() == QEvent::KeyRelease)
+        return edtNumeroKeyUp(static_cast<QKeyEvent *>(event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmPrincipal::edtNumeroKeyDown(QKeyEvent *e)
+{
+    switch (tecla(e)) {
+    case Tecla::Menos:
+        btnMais->setDown(true);
+        m_dm->qryPiloto->prior();
+        return true;
+    case Tecla::Mais:
+        btnMenos->setDown(true);
+        m_dm->qryPiloto->next();
+        return true;
+    case Tecla::Barra:
+    case Tecla::Asterisco:
+        return true;  // act on release; never typed
+    case Tecla::Enter:
+        if (!e->isAutoRepeat())
+            abrirResultados();
+        return true;
+    case Tecla::Esc:
+        return true;
+    case Tecla::Outra: break;
+    }
+    const QString typed = e->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() && !edtNumero->hasSelectedText()
+        && edtNumero->text().size() >= TDM::kMaxNumero) {
+        mostraStatus(QStringLiteral("O número do veículo tem no máximo %1 caracteres.").arg(TDM::kMaxNumero));
+        m_recusada = true;
+        return true;
+    }
+    return false;
+}
+
+bool TfrmPrincipal::edtNumeroKeyUp(QKeyEvent *e)
+{
+    if (e->isAutoRepeat())
+        return true;
+    switch (tecla(e)) {
+    case Tecla::Menos:
+        btnMais->setDown(false);
+        return true;
+    case Tecla::Mais:
+        btnMenos->setDown(false);
+        return true;
+    case Tecla::Barra:
+        m_dm->fechaPilotos();
+        edtNumero->clear();
+        return true;
+    case Tecla::Asterisco:
+        abrirResultados();
+        buscar(edtNumero->text());
+        return true;
+    case Tecla::Enter:
+    case Tecla::Esc:
+        return true;
+    case Tecla::Outra: break;
+    }
+    switch (e->key()) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_NumLock: case Qt::Key_CapsLock: case Qt::Key_unknown:
+        return false;
+    default: break;
+    }
+    if (m_recusada) {
+        m_recusada = false;
+        return true;
+    }
+    buscar(edtNumero->text());
+    return false;
+}
+
+void TfrmPrincipal::buscar(const QString &texto)
+{
+    try {
+        m_dm->comReconexao([&] { m_dm->buscaPilotos(texto); });
+    } catch (const VelardaError &e) {
+        mostraStatus(e.message());
+        return;
+    }
+    atualizaEvento();
+    if (!m_dm->qryPiloto->isEmpty()) {
+        mostraStatus(QString());
+        return;
+    }
+    bool soNumeros = true;
+    for (const QChar c : texto)
+        soNumeros = soNumeros && c.isDigit();
+    mostraStatus(soNumeros ? QStringLiteral("Nenhum veículo com o número \"%1\".").arg(texto)
+                           : QStringLiteral("Digite só o número do veículo: nenhum veículo com \"%1\".").arg(texto));
+}
+
+void TfrmPrincipal::abrirResultados()
+{
+    // The runs as they are now: the station may have saved one since the
+    // list was built.
+    try {
+        m_dm->comReconexao([&] {
+            if (m_dm->qryPiloto->isOpen() && !m_dm->qryPiloto->isEmpty())
+                m_dm->abreResultados();
+        });
+    } catch (const VelardaError &e) {
+        mostraStatus(e.message());
+        return;
+    }
+    if (!m_dm->qryPiloto->isOpen() || m_dm->qryPiloto->isEmpty() || m_dm->qryResultados->isEmpty()) {
+        avisoNenhumRegistro();
+        return;
+    }
+    TfrmResultados frm(m_dm, m_saida, this);
+    frm.limparBusca = [this] { limparBusca(); };
+    m_resultados = &frm;
+    frm.executar();
+    m_resultados = nullptr;
+    edtNumero->setFocus();
+}
+
+void TfrmPrincipal::limparBusca()
+{
+    edtNumero->clear();
+    m_dm->fechaPilotos();
+}
+
+void TfrmPrincipal::avisoNenhumRegistro()
+{
+    lblInstrucao->setText(QString::fromUtf8(kNenhumRegistro));
+    pintaInstrucao(lblInstrucao, true);
+    lblInstrucao->repaint();
+    pausa(2000);
+    lblInstrucao->setText(QString::fromUtf8(kInstrucaoPrincipal));
+    pintaInstrucao(lblInstrucao, false);
+}
+
+}  // namespace kiosk
