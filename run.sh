@@ -27,11 +27,12 @@ depois digite /tmp/ttyVELARDA em "Porta Serial:" e clique "Comunicar".
 TXT
 fi
 
+PROGRAM="$BIN/velarda"
 if [ "${1:-}" = "--kiosk" ]; then
-  exec "$BIN/kiv_zodiRadoradavaz"
+  PROGRAM="$BIN/kiv_zodiRadoradavaz"
 fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Sem tela gráfica (DISPLAY): abrindo sob xvfb-run."
-  exec xvfb-run -a "$BIN/velarda"
+  exec xvfb-run -a -s "-screen 0 1366x768x24" "$PROGRAM"
 fi
-exec "$BIN/velarda"
+exec "$PROGRAM"

@@ -1,17 +1,29 @@
 // The race-control station.
 
 #include "ErrorHook.h"
+#include "EscolhaObrigatoria.h"
 #include "FirebirdEnv.h"
 #include "StationMenus.h"
 #include "StationStartup.h"
 #include "TDM.h"
+#include "TerminationSignals.h"
 #include "TfrmPrincipal.h"
 
+#include <QDialog>
 #include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
+    termination::block();
     VelardaApplication app(argc, argv);
+    // A signal during the start-up closes the window waiting for the operator.
+    termination::onSignal(&app, [] {
+        if (auto *escolha = qobject_cast<EscolhaObrigatoria *>(QApplication::activeModalWidget()))
+            escolha->btnCancelarClick();
+        else if (auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialogo->reject();
+        QApplication::quit();
+    });
     QApplication::setApplicationName(QStringLiteral("velarda"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     prepareSharedFirebirdEngine();

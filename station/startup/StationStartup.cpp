@@ -6,12 +6,22 @@
 #include "ErrorHook.h"
 #include "NamedQuery.h"
 #include "TDM.h"
+#include "TerminationSignals.h"
 #include "TfrmAbertura.h"
 #include "TfrmBuscaCampeonato.h"
 #include "TfrmBuscaEvento.h"
 
 #include <QApplication>
 #include <memory>
+
+// A signal to end the program (the session closing, Ctrl+C) may arrive while
+// the splash repaints; every step that could wait for the operator checks it.
+bool StationStartup::interrompida()
+{
+    if (termination::requested())
+        m_cancelled = true;
+    return m_cancelled;
+}
 
 QWidget *StationStartup::run(TDM *dm, const StartupHooks &hooks)
 {
@@ -31,11 +41,15 @@ QWidget *StationStartup::run(TDM *dm, const StartupHooks &hooks)
         splash->repaint();
 
         // 3.
+        if (interrompida())
+            return nullptr;
         splash->passo(QStringLiteral("Acessando o Banco de Dados"));
         splash->avanca();
         dm->servidorEncontrado = splash->servidorEncontrado;
 
         // 4.
+        if (interrompida())
+            return nullptr;
         splash->passo(QStringLiteral("Carregando Banco de Dados"));
         bdini::requireThreeLines(splash->bdIni, path);
         dm->bdIniLinha3 = splash->bdIni.at(2);
@@ -43,12 +57,16 @@ QWidget *StationStartup::run(TDM *dm, const StartupHooks &hooks)
         splash->avanca();
 
         // 5.
+        if (interrompida())
+            return nullptr;
         splash->passo(QStringLiteral("Carregando: Tela Principal"));
         principal.reset(hooks.createMainWindow(dm, splash->servidorEncontrado));
         splash->avanca();
 
         // 6.
         splash->passo(QStringLiteral("Selecionando Campeonato"));
+        if (interrompida())
+            return nullptr;
         {
             TfrmBuscaCampeonato escolha(dm);
             splash->avanca();
@@ -66,6 +84,8 @@ QWidget *StationStartup::run(TDM *dm, const StartupHooks &hooks)
 
         // 8.
         splash->passo(QStringLiteral("Selecionando Evento / Etapa"));
+        if (interrompida())
+            return nullptr;
         {
             TfrmBuscaEvento escolha(dm);
             splash->avanca();

@@ -30,6 +30,8 @@ public:
     int finalProgress() const { return m_progress; }
 
 private:
+    bool interrompida();
+
     bool m_cancelled = false;
     QString m_error;
     int m_progress = 0;

@@ -1,27 +1,17 @@
 // velarda-simcontroller: a timing controller for demos, training and tests.
 
 #include "SimController.h"
+#include "TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
-namespace {
-int signalPipe[2] = {-1, -1};
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
-}
-}  // namespace
 
 int main(int argc, char **argv)
 {
+    termination::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velarda-simcontroller"));
 
@@ -107,11 +97,6 @@ int main(int argc, char **argv)
     }
 
     // Ctrl+C and kill end the event loop, so the link is removed on the way out.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
+    termination::onSignal(&app);
     return app.exec();
 }
