@@ -1,5 +1,7 @@
 #include "TfrmImpressao.h"
 
+#include "SupplierLogo.h"
+
 #include "Formats.h"
 #include "KioskTDM.h"
 
@@ -61,36 +63,6 @@ double segundaParcial(const QVariant &tpista, const QVariant &t100) { return par
 QString tempo(const QVariant &seconds) { return seconds.isNull() ? QString() : fmt::commaForm(seconds.toDouble()); }
 QString velocidade(const QVariant &kmh) { return kmh.isNull() ? QString() : fmt::speedForm(kmh.toDouble()); }
 
-QImage imagemFornecedor()
-{
-    static const QImage img = [] {
-        QImage im(1024, 200, QImage::Format_RGB32);  // 256 x 50 design units, at 4x
-        im.fill(Qt::white);
-        QPainter p(&im);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(6, 6, 1012, 188), 30, 30);
-        // a strip of chequered flag on the left
-        const int cell = 30;
-        for (int row = 0; row < 6; ++row)
-            for (int col = 0; col < 4; ++col)
-                if ((row + col) % 2 == 0)
-                    p.fillRect(QRect(34 + col * cell, 10 + row * cell, cell, cell), Qt::white);
-        QFont big(QString::fromLatin1(rpt::kDefaultFamily));
-        big.setPixelSize(110);
-        big.setBold(true);
-        p.setFont(big);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(170, 0, 280, 200), Qt::AlignCenter, QStringLiteral("KIV"));
-        QFont small = big;
-        small.setPixelSize(44);
-        p.setFont(small);
-        p.drawText(QRectF(450, 0, 560, 200), Qt::AlignCenter, QStringLiteral("CRONOMETRAGEM\nELETRÔNICA"));
-        return im;
-    }();
-    return img;
-}
 
 }  // namespace ticket
 
@@ -203,7 +175,7 @@ rpt::Report TfrmImpressao::report() const
                fmt::commaForm(ticket::segundaParcial(d.tpista, d.t100)), normal, valor, 4);
 
         y += 1.5;
-        b.image(QRectF(x0 + (w - px(256)) / 2, y, px(256), px(50)), ticket::imagemFornecedor());
+        b.image(QRectF(x0 + (w - px(256)) / 2, y, px(256), px(50)), rpt::supplierLogo());
         y += px(50) + 0.5;
         full(QString::fromUtf8(ticket::kFornecedor), Style().size(7).center(), 3.4);
         full(QString::fromUtf8(ticket::kContato), Style().size(7).center(), 3.4);

@@ -51,9 +51,6 @@ double segundaParcial(const QVariant &tpista, const QVariant &t100);
 QString tempo(const QVariant &seconds);
 QString velocidade(const QVariant &kmh);
 
-// The supplier's picture (256 x 50 design units), drawn by the program.
-QImage imagemFornecedor();
-
 }  // namespace ticket
 
 class TfrmImpressao {

@@ -1,5 +1,7 @@
 #include "TfrmPrintTicket.h"
 
+#include "SupplierLogo.h"
+
 #include "Clock.h"
 #include "Formats.h"
 
@@ -98,32 +100,7 @@ rpt::Report TfrmPrintTicket::report() const
     return r;
 }
 
-QImage TfrmPrintTicket57::logo()
-{
-    // Drawn rather than shipped as a file, so a ticket never lacks its logo.
-    static const QImage img = [] {
-        QImage im(720, 180, QImage::Format_RGB32);  // 180 x 45 design units, at 4x
-        im.fill(Qt::white);
-        QPainter p(&im);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::black);
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(8, 8, 704, 164), 28, 28);
-        QFont big(QString::fromLatin1(rpt::kDefaultFamily));
-        big.setPixelSize(96);
-        big.setBold(true);
-        p.setFont(big);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(30, 10, 220, 160), Qt::AlignCenter, QStringLiteral("KIV"));
-        QFont small = big;
-        small.setPixelSize(40);
-        p.setFont(small);
-        p.drawText(QRectF(250, 10, 450, 160), Qt::AlignCenter,
-                   QStringLiteral("CRONOMETRAGEM\nELETRÔNICA"));
-        return im;
-    }();
-    return img;
-}
+QImage TfrmPrintTicket57::logo() { return rpt::supplierLogo(); }
 
 rpt::Report TfrmPrintTicket57::report() const
 {
