@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 namespace {
 
@@ -97,11 +97,5 @@ BENCHMARK(BM_ValueLineToPaintedField)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    VelardaApplication app(argc, argv);
-    prepareSharedFirebirdEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<VelardaApplication>(argc, argv, [] { prepareSharedFirebirdEngine(); });
 }

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 namespace {
 // One run as the controller sends it, from the arming to "fim" (no "stop":
@@ -101,10 +101,5 @@ BENCHMARK(BM_HubMessage);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    setProgramFolder(QDir::tempPath());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv, [] { setProgramFolder(QDir::tempPath()); });
 }

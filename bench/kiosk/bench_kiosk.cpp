@@ -2,7 +2,7 @@
 // the number box (search, runs of the first car, grid repainted) and opening
 // a driver's results window. Goal: under 20 ms per keystroke.
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include "Dialogs.h"
 #include "ErrorHook.h"
@@ -126,12 +126,5 @@ BENCHMARK(BM_OpenResults)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    VelardaApplication app(argc, argv);
-    prepareSharedFirebirdEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<VelardaApplication>(argc, argv, [] { prepareSharedFirebirdEngine(); });
 }

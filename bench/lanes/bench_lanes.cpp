@@ -3,7 +3,7 @@
 // runs, position and best time, and "Salvar" of a normal pair from the call
 // to the commit.
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -129,15 +129,5 @@ BENCHMARK(BM_SalvarNormalPair)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    dlg::ScriptedDialogs dialogs;
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const VelardaError &e) {
-        qFatal("%s", qPrintable(e.message()));
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { static dlg::ScriptedDialogs dialogs; });
 }

@@ -2,7 +2,7 @@
 // in one process (the station's event loop also drives the clients, so the
 // figures include the clients' reads).
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -109,11 +109,4 @@ BENCHMARK(BM_WholeRunSequence)->Arg(1)->Arg(10)->Arg(50)->UseRealTime()->Unit(be
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

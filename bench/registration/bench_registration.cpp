@@ -1,7 +1,7 @@
 // The vehicle window and the vehicle search on a season's championship:
 // 2,000 cars, each with a photo under "fotos".
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -133,11 +133,5 @@ BENCHMARK(BM_WindowSearchPerKey)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareSharedFirebirdEngine();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { prepareSharedFirebirdEngine(); });
 }

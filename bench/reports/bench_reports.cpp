@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 namespace {
 
@@ -76,12 +76,8 @@ BENCHMARK(BM_Listing1000RowsToHtml)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        static QTemporaryDir dir;
+        g_dir = &dir;
+    });
 }

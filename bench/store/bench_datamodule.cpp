@@ -1,7 +1,7 @@
 // What the operator waits for at start-up (the connection and the shared
 // queries) and while typing in the championship choice.
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -79,16 +79,4 @@ static void BM_ChampionshipSearchPerKey(benchmark::State &state)
 }
 BENCHMARK(BM_ChampionshipSearchPerKey)->Unit(benchmark::kMillisecond)->Iterations(70);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const VelardaError &e) {
-        qFatal("%s", qPrintable(e.message()));
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarks(argc, argv); }

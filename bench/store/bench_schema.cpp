@@ -1,7 +1,7 @@
 // Cost of a fresh database file (every database test pays it) and of the
 // season filling (what demos and speed measurements start from).
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -52,11 +52,4 @@ static void BM_SeedSeason(benchmark::State &state)
 }
 BENCHMARK(BM_SeedSeason)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarks<QCoreApplication>(argc, argv); }
