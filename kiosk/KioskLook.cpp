@@ -147,6 +147,25 @@ Tecla tecla(const QKeyEvent *e)
     }
 }
 
+QChar digitoTeclado(const QKeyEvent *e)
+{
+    if (!(e->modifiers() & Qt::KeypadModifier))
+        return QChar();
+    switch (e->key()) {
+    case Qt::Key_Insert: return QLatin1Char('0');
+    case Qt::Key_End: return QLatin1Char('1');
+    case Qt::Key_Down: return QLatin1Char('2');
+    case Qt::Key_PageDown: return QLatin1Char('3');
+    case Qt::Key_Left: return QLatin1Char('4');
+    case Qt::Key_Clear: return QLatin1Char('5');
+    case Qt::Key_Right: return QLatin1Char('6');
+    case Qt::Key_Home: return QLatin1Char('7');
+    case Qt::Key_Up: return QLatin1Char('8');
+    case Qt::Key_PageUp: return QLatin1Char('9');
+    default: return QChar();
+    }
+}
+
 void pausa(int ms)
 {
     if (pausaAtual()) {

@@ -204,11 +204,16 @@ bool TfrmPrincipal::edtNumeroKeyDown(QKeyEvent *e)
         return true;
     case Tecla::Outra: break;
     }
-    const QString typed = e->text();
+    const QChar digito = digitoTeclado(e);
+    const QString typed = digito.isNull() ? e->text() : QString(digito);
     if (!typed.isEmpty() && typed.at(0).isPrint() && !edtNumero->hasSelectedText()
         && edtNumero->text().size() >= TDM::kMaxNumero) {
         mostraStatus(QStringLiteral("O número do veículo tem no máximo %1 caracteres.").arg(TDM::kMaxNumero));
         m_recusada = true;
+        return true;
+    }
+    if (!digito.isNull()) {
+        edtNumero->insert(digito);
         return true;
     }
     return false;

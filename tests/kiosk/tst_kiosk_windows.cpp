@@ -232,6 +232,28 @@ private slots:
         QCOMPARE(k.numbers().size(), 50);
     }
 
+    void keypadWithNumLockOffStillTypesTheNumber()
+    {
+        // NumLock off: the keypad's digits arrive as End, Down, PageDown ...
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        k.key(Qt::Key_End);
+        k.key(Qt::Key_Down);
+        QCOMPARE(k.box()->text(), QStringLiteral("12"));
+        QCOMPARE(k.numbers().mid(0, 2), (QStringList{"112", "12"}));
+        k.key(Qt::Key_Slash);
+        const QList<Qt::Key> all{Qt::Key_Insert, Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+                                 Qt::Key_Clear, Qt::Key_Right, Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp};
+        for (const Qt::Key key : all)
+            k.key(key);
+        QCOMPARE(k.box()->text(), QStringLiteral("01234567"));  // and the length limit holds
+        QVERIFY2(k.status().contains("8 caracteres"), qPrintable(k.status()));
+        // The cursor keys of the main keyboard stay cursor keys.
+        QTest::keyClick(k.box(), Qt::Key_Home);
+        QCOMPARE(k.box()->text(), QStringLiteral("01234567"));
+        QCOMPARE(k.box()->cursorPosition(), 0);
+    }
+
     void redNoticeForACarWithoutRuns()
     {
         KioskOffice office;
