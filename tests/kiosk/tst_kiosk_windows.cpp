@@ -503,6 +503,21 @@ private slots:
         QCOMPARE(k.w->lblEvento->text(), QStringLiteral("2ª ETAPA"));
     }
 
+    void longMessageKeepsTheWindowOnTheScreen()
+    {
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        k.w->resize(1024, 600);
+        k.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(k.w.get()));
+        k.w->mostraStatus(QStringLiteral("Não foi possível conectar ao servidor 192.0.2.2. ")
+                          + QStringLiteral("Unable to complete network request to host \"192.0.2.2\". ").repeated(3));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QCOMPARE(k.w->width(), 1024);
+        QVERIFY(k.w->edtNumero->mapTo(k.w.get(), QPoint(k.w->edtNumero->width(), 0)).x() <= 1024);
+    }
+
     void connectsWhereTheDiscoveryPoints()
     {
         // A station answers: the kiosk goes to its database through the
