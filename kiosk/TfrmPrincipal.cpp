@@ -263,7 +263,10 @@ bool TfrmPrincipal::edtNumeroKeyUp(QKeyEvent *e)
 void TfrmPrincipal::buscar(const QString &texto)
 {
     try {
-        m_dm->comReconexao([&] { m_dm->buscaPilotos(texto); });
+        m_dm->comReconexao([&] {
+            m_dm->acompanhaEvento();
+            m_dm->buscaPilotos(texto);
+        });
     } catch (const VelardaError &e) {
         mostraStatus(e.message());
         return;

@@ -503,6 +503,39 @@ private slots:
         QCOMPARE(k.w->lblEvento->text(), QStringLiteral("2ª ETAPA"));
     }
 
+    void followsTheEventRegisteredWhileRunning()
+    {
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        k.type("1");
+        QCOMPARE(k.numbers().size(), 50);
+        // The next day's event, of the other championship, registered by the
+        // station while the kiosk waits for drivers.
+        const int novo = office.ins(QStringLiteral("INSERT INTO EVENTO (EVENTO, DATA, LOCAL, COD_CAMPEONATO) "
+                                                   "VALUES (?, ?, ?, ?)"),
+                                    {QStringLiteral("FINAL JEEP"), QDate(2024, 6, 10), QStringLiteral("GOIÂNIA"),
+                                     office.campB});
+        office.run(novo, office.carB31, office.cat, QStringLiteral("1"), QTime(9, 15),
+                   {0.2, 1.9, 4.1, 6.2, 8.3, 8.5, 150.0});
+        QTest::keyClick(k.box(), Qt::Key_Backspace);
+        k.type("1");
+        QCOMPARE(k.w->lblEvento->text(), QStringLiteral("FINAL JEEP"));
+        QCOMPARE(k.numbers(), (QStringList{"1", "31"}));
+        k.key(Qt::Key_Plus);
+        dlg::ScriptedDialogs dialogs;
+        QString piloto;
+        int runs = 0;
+        dialogs.modals << [&](QDialog *d) {
+            auto *r = qobject_cast<TfrmResultados *>(d);
+            piloto = r->lblPiloto->text();
+            runs = r->gridResultados->model()->rowCount();
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(k.box(), Qt::Key_Enter);
+        QCOMPARE(piloto, QStringLiteral("MARCIO ROMAO"));
+        QCOMPARE(runs, 1);
+    }
+
     void longMessageKeepsTheWindowOnTheScreen()
     {
         KioskOffice office;
