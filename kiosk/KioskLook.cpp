@@ -172,12 +172,31 @@ void pausa(int ms)
         pausaAtual()(ms);
         return;
     }
+    // Keys pressed meanwhile are dropped, not kept for later: a driver who
+    // presses Enter again and again at the red notice would otherwise bring
+    // it back two seconds for every press.
+    struct EngoleEntrada : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            switch (e->type()) {
+            case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } engole;
+    qApp->installEventFilter(&engole);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }
+    QApplication::processEvents();
+    qApp->removeEventFilter(&engole);
 }
 
 void setPausa(std::function<void(int)> pause) { pausaAtual() = std::move(pause); }

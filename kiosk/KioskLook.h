@@ -36,7 +36,7 @@ Tecla tecla(const QKeyEvent *event);
 QChar digitoTeclado(const QKeyEvent *event);
 
 // The kiosk's waits of two seconds: the window is repainted but takes no
-// keys meanwhile (they are delivered afterwards). Tests install their own.
+// keys meanwhile (those pressed are dropped). Tests install their own.
 void pausa(int ms);
 void setPausa(std::function<void(int)> pause);   // empty restores the real one
 

@@ -536,6 +536,25 @@ private slots:
         QCOMPARE(runs, 1);
     }
 
+    void keysPressedDuringANoticeAreDropped()
+    {
+        // The real two-second wait, shortened: a key that comes while it
+        // lasts neither types nor waits to be typed afterwards.
+        QLineEdit box;
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTimer::singleShot(30, &box, [&] {
+            QTest::keyClick(&box, Qt::Key_5);
+            QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier);
+        });
+        kiosk::pausa(200);
+        QApplication::processEvents();
+        QVERIFY(box.text().isEmpty());
+        QTest::keyClick(&box, Qt::Key_5);  // and keys work again afterwards
+        QCOMPARE(box.text(), QStringLiteral("5"));
+    }
+
     void longMessageKeepsTheWindowOnTheScreen()
     {
         KioskOffice office;
