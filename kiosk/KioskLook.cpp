@@ -147,18 +147,56 @@ Tecla tecla(const QKeyEvent *e)
     }
 }
 
+QChar digitoTeclado(const QKeyEvent *e)
+{
+    if (!(e->modifiers() & Qt::KeypadModifier))
+        return QChar();
+    switch (e->key()) {
+    case Qt::Key_Insert: return QLatin1Char('0');
+    case Qt::Key_End: return QLatin1Char('1');
+    case Qt::Key_Down: return QLatin1Char('2');
+    case Qt::Key_PageDown: return QLatin1Char('3');
+    case Qt::Key_Left: return QLatin1Char('4');
+    case Qt::Key_Clear: return QLatin1Char('5');
+    case Qt::Key_Right: return QLatin1Char('6');
+    case Qt::Key_Home: return QLatin1Char('7');
+    case Qt::Key_Up: return QLatin1Char('8');
+    case Qt::Key_PageUp: return QLatin1Char('9');
+    default: return QChar();
+    }
+}
+
 void pausa(int ms)
 {
     if (pausaAtual()) {
         pausaAtual()(ms);
         return;
     }
+    // Keys pressed meanwhile are dropped, not kept for later: a driver who
+    // presses Enter again and again at the red notice would otherwise bring
+    // it back two seconds for every press.
+    struct EngoleEntrada : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            switch (e->type()) {
+            case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } engole;
+    qApp->installEventFilter(&engole);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }
+    QApplication::processEvents();
+    qApp->removeEventFilter(&engole);
 }
 
 void setPausa(std::function<void(int)> pause) { pausaAtual() = std::move(pause); }

@@ -30,9 +30,13 @@ QFont fonte(int pixelSize, bool bold = false);
 // The keypad keys the kiosk reacts to; any other key is typing.
 enum class Tecla { Mais, Menos, Barra, Asterisco, Enter, Esc, Outra };
 Tecla tecla(const QKeyEvent *event);
+// The digit of a keypad key pressed while NumLock is off (End for 1, Down for
+// 2 ...), or a null QChar: a kiosk left with NumLock off must still take the
+// car number.
+QChar digitoTeclado(const QKeyEvent *event);
 
 // The kiosk's waits of two seconds: the window is repainted but takes no
-// keys meanwhile (they are delivered afterwards). Tests install their own.
+// keys meanwhile (those pressed are dropped). Tests install their own.
 void pausa(int ms);
 void setPausa(std::function<void(int)> pause);   // empty restores the real one
 

@@ -3,6 +3,10 @@
 #include "Connection.h"
 #include "ErrorHook.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace kiosk {
 
 namespace {
@@ -127,6 +131,20 @@ void TDM::comReconexao(const std::function<void()> &work)
         conectar(m_linha);
         emTransacao(work);
     }
+}
+
+bool TDM::acompanhaEvento()
+{
+    // Only the key: the event row carries the logo and QR pictures, too
+    // heavy to fetch again on every key.
+    QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(kConnection), false));
+    if (!q.exec(QStringLiteral("select first 1 codigo from evento order by data desc, codigo desc")))
+        throw VelardaError(QStringLiteral("Erro ao ler o evento: %1").arg(q.lastError().text()));
+    const QVariant ultimo = q.next() ? q.value(0) : QVariant();
+    if (ultimo.toInt() == codEvento() && ultimo.isNull() == qryEvento->isEmpty())
+        return false;
+    qryEvento->open();
+    return true;
 }
 
 int TDM::codEvento() const { return qryEvento->integer(QStringLiteral("CODIGO")); }

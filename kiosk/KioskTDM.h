@@ -39,6 +39,11 @@ public:
     // anyone to restart it. Throws the second failure.
     void comReconexao(const std::function<void()> &work);
 
+    // Reopens the event when the station registered a later one since: a
+    // kiosk left running from one day's event into the next serves the new
+    // one without a restart. True when the event changed.
+    bool acompanhaEvento();
+
     int codEvento() const;
     int codCampeonato() const;
 

@@ -1,11 +1,59 @@
 #include "SaidaTicket.h"
 
+#include "KioskLook.h"
 #include "Render.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 namespace kiosk {
+
+namespace {
+
+// The preview as the driver meets it: only the keypad in his hand and the
+// screen a step away. "/", "*", Enter and Esc put it away (on their release,
+// so the other half of the key never reaches the window behind it), and it
+// fills the screen so the ticket can be read from where he stands.
+class TeclasVisualizacao : public QObject {
+public:
+    TeclasVisualizacao() { qApp->installEventFilter(this); }
+    ~TeclasVisualizacao() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->window()->objectName() != QLatin1String(kNomeVisualizacao))
+            return false;
+        QWidget *janela = w->window();
+        if (event->type() == QEvent::Show && w == janela) {
+            if (const QScreen *screen = janela->screen())
+                janela->setGeometry(screen->geometry());
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto *e = static_cast<QKeyEvent *>(event);
+        switch (tecla(e)) {
+        case Tecla::Barra:
+        case Tecla::Asterisco:
+        case Tecla::Enter:
+        case Tecla::Esc:
+            if (event->type() == QEvent::KeyRelease && !e->isAutoRepeat())
+                if (auto *d = qobject_cast<QDialog *>(janela))
+                    d->reject();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
 
 bool SaidaImpressora::imprimir(const rpt::Document &doc, QString *erro)
 {
@@ -28,6 +76,7 @@ bool SaidaImpressora::imprimir(const rpt::Document &doc, QString *erro)
 
 void SaidaImpressora::visualizar(const rpt::Document &doc, QWidget *parent)
 {
+    TeclasVisualizacao teclas;
     rpt::preview(doc, parent, rpt::PreviewOptions{false, false});
 }
 

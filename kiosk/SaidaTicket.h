@@ -10,6 +10,9 @@ class QWidget;
 
 namespace kiosk {
 
+// The object name of the preview window the report engine opens.
+constexpr const char *kNomeVisualizacao = "frmPreview";
+
 class SaidaTicket {
 public:
     virtual ~SaidaTicket() = default;

@@ -125,6 +125,9 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
     pnlStatus->setFont(fonte(24, true));
     pnlStatus->setStyleSheet(QStringLiteral("color: #ffd000; padding: 4px 10px;"));
+    // A long database message is cut at the screen's edge: it must never
+    // widen the window and push the number box off the screen.
+    pnlStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(pnlStatus, 1);
     setStatusBar(status);
 
@@ -204,11 +207,16 @@ bool TfrmPrincipal::edtNumeroKeyDown(QKeyEvent *e)
         return true;
     case Tecla::Outra: break;
     }
-    const QString typed = e->text();
+    const QChar digito = digitoTeclado(e);
+    const QString typed = digito.isNull() ? e->text() : QString(digito);
     if (!typed.isEmpty() && typed.at(0).isPrint() && !edtNumero->hasSelectedText()
         && edtNumero->text().size() >= TDM::kMaxNumero) {
         mostraStatus(QStringLiteral("O número do veículo tem no máximo %1 caracteres.").arg(TDM::kMaxNumero));
         m_recusada = true;
+        return true;
+    }
+    if (!digito.isNull()) {
+        edtNumero->insert(digito);
         return true;
     }
     return false;
@@ -255,7 +263,10 @@ bool TfrmPrincipal::edtNumeroKeyUp(QKeyEvent *e)
 void TfrmPrincipal::buscar(const QString &texto)
 {
     try {
-        m_dm->comReconexao([&] { m_dm->buscaPilotos(texto); });
+        m_dm->comReconexao([&] {
+            m_dm->acompanhaEvento();
+            m_dm->buscaPilotos(texto);
+        });
     } catch (const VelardaError &e) {
         mostraStatus(e.message());
         return;

@@ -1,9 +1,14 @@
 // The kiosk ticket: its name and car lines, splits, logo and QR rules, read
 // back from the PDF the way the driver reads the paper.
 
+#include "Dialogs.h"
 #include "PdfText.h"
 #include "Render.h"
+#include "SaidaTicket.h"
 #include "TfrmImpressao.h"
+
+#include <QDialog>
+#include <QScreen>
 
 #include <QBuffer>
 #include <QPainter>
@@ -212,6 +217,37 @@ private slots:
         QVERIFY(pdftest::find(ls, {"Entre 60ft aos 100m", "0,000"}) >= 0);
         QVERIFY(pdftest::find(ls, {"Entre 100m aos 201m", "0,000"}) >= 0);
         QVERIFY(pdftest::find(ls, {"ACESSE OS TEMPOS ON-LINE"}) < 0);
+    }
+
+    void previewFillsTheScreenAndGoesAwayWithTheKeypad()
+    {
+        const rpt::Document doc = TfrmImpressao(sample()).document();
+        kiosk::SaidaImpressora saida;
+        dlg::ScriptedDialogs dialogs;
+        for (const Qt::Key key : {Qt::Key_Slash, Qt::Key_Asterisk, Qt::Key_Enter, Qt::Key_Escape}) {
+            bool heldOpen = false, closed = false, plusKeptOpen = false;
+            QRect geometry;
+            dialogs.modals << [&](QDialog *d) {
+                d->show();
+                geometry = d->geometry();
+                QWidget *target = d->focusWidget() ? d->focusWidget() : d;
+                QTest::keyClick(target, Qt::Key_Plus, Qt::KeypadModifier);
+                plusKeptOpen = d->isVisible();
+                QTest::keyPress(target, key, Qt::KeypadModifier);
+                heldOpen = d->isVisible();
+                QTest::keyRelease(target, key, Qt::KeypadModifier);
+                closed = !d->isVisible() && d->result() == QDialog::Rejected;
+                d->hide();
+                return d->result();
+            };
+            saida.visualizar(doc, nullptr);
+            QVERIFY(plusKeptOpen);
+            QVERIFY2(heldOpen, "closes on the release, not the press");
+            QVERIFY2(closed, qPrintable(QString::number(key, 16)));
+            QCOMPARE(geometry.size(), QGuiApplication::primaryScreen()->geometry().size());
+        }
+        QCOMPARE(dialogs.shown.size(), 4);
+        QCOMPARE(dialogs.shown.first().text, QString::fromLatin1(kiosk::kNomeVisualizacao));
     }
 };
 

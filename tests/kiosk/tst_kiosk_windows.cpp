@@ -232,6 +232,28 @@ private slots:
         QCOMPARE(k.numbers().size(), 50);
     }
 
+    void keypadWithNumLockOffStillTypesTheNumber()
+    {
+        // NumLock off: the keypad's digits arrive as End, Down, PageDown ...
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        k.key(Qt::Key_End);
+        k.key(Qt::Key_Down);
+        QCOMPARE(k.box()->text(), QStringLiteral("12"));
+        QCOMPARE(k.numbers().mid(0, 2), (QStringList{"112", "12"}));
+        k.key(Qt::Key_Slash);
+        const QList<Qt::Key> all{Qt::Key_Insert, Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+                                 Qt::Key_Clear, Qt::Key_Right, Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp};
+        for (const Qt::Key key : all)
+            k.key(key);
+        QCOMPARE(k.box()->text(), QStringLiteral("01234567"));  // and the length limit holds
+        QVERIFY2(k.status().contains("8 caracteres"), qPrintable(k.status()));
+        // The cursor keys of the main keyboard stay cursor keys.
+        QTest::keyClick(k.box(), Qt::Key_Home);
+        QCOMPARE(k.box()->text(), QStringLiteral("01234567"));
+        QCOMPARE(k.box()->cursorPosition(), 0);
+    }
+
     void redNoticeForACarWithoutRuns()
     {
         KioskOffice office;
@@ -479,6 +501,73 @@ private slots:
         QCOMPARE(k.numbers().mid(0, 2), (QStringList{"112", "12"}));
         QVERIFY2(k.status().isEmpty(), qPrintable(k.status()));
         QCOMPARE(k.w->lblEvento->text(), QStringLiteral("2ª ETAPA"));
+    }
+
+    void followsTheEventRegisteredWhileRunning()
+    {
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        k.type("1");
+        QCOMPARE(k.numbers().size(), 50);
+        // The next day's event, of the other championship, registered by the
+        // station while the kiosk waits for drivers.
+        const int novo = office.ins(QStringLiteral("INSERT INTO EVENTO (EVENTO, DATA, LOCAL, COD_CAMPEONATO) "
+                                                   "VALUES (?, ?, ?, ?)"),
+                                    {QStringLiteral("FINAL JEEP"), QDate(2024, 6, 10), QStringLiteral("GOIÂNIA"),
+                                     office.campB});
+        office.run(novo, office.carB31, office.cat, QStringLiteral("1"), QTime(9, 15),
+                   {0.2, 1.9, 4.1, 6.2, 8.3, 8.5, 150.0});
+        QTest::keyClick(k.box(), Qt::Key_Backspace);
+        k.type("1");
+        QCOMPARE(k.w->lblEvento->text(), QStringLiteral("FINAL JEEP"));
+        QCOMPARE(k.numbers(), (QStringList{"1", "31"}));
+        k.key(Qt::Key_Plus);
+        dlg::ScriptedDialogs dialogs;
+        QString piloto;
+        int runs = 0;
+        dialogs.modals << [&](QDialog *d) {
+            auto *r = qobject_cast<TfrmResultados *>(d);
+            piloto = r->lblPiloto->text();
+            runs = r->gridResultados->model()->rowCount();
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(k.box(), Qt::Key_Enter);
+        QCOMPARE(piloto, QStringLiteral("MARCIO ROMAO"));
+        QCOMPARE(runs, 1);
+    }
+
+    void keysPressedDuringANoticeAreDropped()
+    {
+        // The real two-second wait, shortened: a key that comes while it
+        // lasts neither types nor waits to be typed afterwards.
+        QLineEdit box;
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTimer::singleShot(30, &box, [&] {
+            QTest::keyClick(&box, Qt::Key_5);
+            QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier);
+        });
+        kiosk::pausa(200);
+        QApplication::processEvents();
+        QVERIFY(box.text().isEmpty());
+        QTest::keyClick(&box, Qt::Key_5);  // and keys work again afterwards
+        QCOMPARE(box.text(), QStringLiteral("5"));
+    }
+
+    void longMessageKeepsTheWindowOnTheScreen()
+    {
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        k.w->resize(1024, 600);
+        k.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(k.w.get()));
+        k.w->mostraStatus(QStringLiteral("Não foi possível conectar ao servidor 192.0.2.2. ")
+                          + QStringLiteral("Unable to complete network request to host \"192.0.2.2\". ").repeated(3));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QCOMPARE(k.w->width(), 1024);
+        QVERIFY(k.w->edtNumero->mapTo(k.w.get(), QPoint(k.w->edtNumero->width(), 0)).x() <= 1024);
     }
 
     void connectsWhereTheDiscoveryPoints()
