@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -23,13 +24,21 @@ QString findSystemRoot()
     return QString();
 }
 
+// Classic mode shares the file between processes; a short connect time-out
+// keeps a kiosk or a registration computer answering when the main
+// station's computer is switched off (the client's default waits minutes).
+const QByteArray kConf = "ServerMode = Classic\nConnectTimeout = 10\n";
+
+bool writeConf(const QString &dir)
+{
+    QSaveFile conf(dir + QStringLiteral("/firebird.conf"));
+    return conf.open(QIODevice::WriteOnly) && conf.write(kConf) == kConf.size() && conf.commit();
+}
+
 bool fillRoot(const QString &dir, const QString &system)
 {
-    QFile conf(dir + QStringLiteral("/firebird.conf"));
-    if (!conf.open(QIODevice::WriteOnly))
+    if (!writeConf(dir))
         return false;
-    conf.write("ServerMode = Classic\n");
-    conf.close();
     for (const char *name : {"plugins", "UDF", "lib", "firebird.msg", "plugins.conf"}) {
         const QString target = system + QLatin1Char('/') + QLatin1String(name);
         if (QFileInfo::exists(target))
@@ -65,6 +74,10 @@ QString prepareSharedFirebirdEngine()
             return QString();
         if (QDir().rename(staging.path(), root))
             staging.setAutoRemove(false);
+    } else {
+        QFile conf(root + QStringLiteral("/firebird.conf"));
+        if (!conf.open(QIODevice::ReadOnly) || conf.readAll() != kConf)
+            writeConf(root);  // made by an older version of the programs
     }
     qputenv("FIREBIRD", root.toLocal8Bit());
     return root;
