@@ -3,6 +3,7 @@
 #include "ConsoleLook.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,6 +37,23 @@ QTableView *grid(const QString &name, QWidget *parent)
     g->verticalHeader()->hide();
     return g;
 }
+
+// The car box selects its number whenever the console hands it the focus
+// (F2/F3, after lane A's lookup), so the next number typed replaces the last
+// one instead of being appended to it. A click still places the cursor.
+class CaixaPlaca : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason)
+            selectAll();
+    }
+};
 
 }  // namespace
 
@@ -84,7 +102,7 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
         form->addWidget(lblDial, 2, 2);
     }
 
-    edtPlaca = new QLineEdit(esquerda);
+    edtPlaca = new CaixaPlaca(esquerda);
     edtPlaca->setObjectName(named("edtPlaca", lane));
     edtPlaca->setFont(look::text(26));
     edtPlaca->setFixedWidth(120);
