@@ -1,9 +1,9 @@
 #include "LanePanel.h"
 
+#include "AutoSelectEdit.h"
 #include "ConsoleLook.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,23 +37,6 @@ QTableView *grid(const QString &name, QWidget *parent)
     g->verticalHeader()->hide();
     return g;
 }
-
-// The car box selects its number whenever the console hands it the focus
-// (F2/F3, after lane A's lookup), so the next number typed replaces the last
-// one instead of being appended to it. A click still places the cursor.
-class CaixaPlaca : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QLineEdit::focusInEvent(event);
-        if (event->reason() != Qt::MouseFocusReason)
-            selectAll();
-    }
-};
 
 }  // namespace
 
@@ -102,7 +85,9 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
         form->addWidget(lblDial, 2, 2);
     }
 
-    edtPlaca = new CaixaPlaca(esquerda);
+    // Handed the focus by F2/F3 or lane A's lookup, the box selects the last
+    // number so the next one typed replaces it.
+    edtPlaca = new AutoSelectEdit(esquerda);
     edtPlaca->setObjectName(named("edtPlaca", lane));
     edtPlaca->setFont(look::text(26));
     edtPlaca->setFixedWidth(120);
