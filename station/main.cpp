@@ -10,6 +10,8 @@
 #include "TfrmPrincipal.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyleFactory>
 
 int main(int argc, char **argv)
@@ -39,6 +41,10 @@ int main(int argc, char **argv)
     QWidget *principal = startup.run(&dm, hooks);
     if (!principal)
         return startup.cancelled() ? 0 : 1;
+    // Also where no window manager maximizes it: the console's status bar
+    // (error texts, countdown) must not fall below the screen's edge.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        principal->setGeometry(screen->availableGeometry());
     principal->showMaximized();
     const int code = app.exec();
     delete principal;

@@ -175,15 +175,24 @@ void TDM::qryEventoAfterScroll()
         q->setParam(QStringLiteral("cod_evento"), cod);
         q->open();
     }
+    // The start-up opens the vehicles before the event is chosen: without
+    // this the vehicle window would first show the inscriptions of no event.
+    if (qryVeiculo->isOpen() && qryVeiculo->currentIndex() >= 0)
+        reabreInscricoes(qryVeiculo->integer(QStringLiteral("CODIGO")));
+}
+
+void TDM::reabreInscricoes(int codVeiculo)
+{
+    qryInscricao->close();
+    qryInscricao->setParam(QStringLiteral("cod_veiculo"), codVeiculo);
+    qryInscricao->setParam(QStringLiteral("cod_evento"), codEvento());
+    qryInscricao->open();
 }
 
 void TDM::qryVeiculoAfterScroll(NamedQuery *moved)
 {
     const int codVeiculo = moved->integer(QStringLiteral("CODIGO"));
-    qryInscricao->close();
-    qryInscricao->setParam(QStringLiteral("cod_veiculo"), codVeiculo);
-    qryInscricao->setParam(QStringLiteral("cod_evento"), codEvento());
-    qryInscricao->open();
+    reabreInscricoes(codVeiculo);
     if (fotoFlag != QLatin1String("s"))
         return;
     const QString path = photoPath(codVeiculo);

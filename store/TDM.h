@@ -64,5 +64,6 @@ private:
     void qryCampeonatoAfterScroll();
     void qryEventoAfterScroll();
     void qryVeiculoAfterScroll(NamedQuery *moved);
+    void reabreInscricoes(int codVeiculo);
     void setRunFormats(NamedQuery *q);
 };

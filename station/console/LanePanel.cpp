@@ -1,5 +1,6 @@
 #include "LanePanel.h"
 
+#include "AutoSelectEdit.h"
 #include "ConsoleLook.h"
 
 #include <QComboBox>
@@ -84,7 +85,9 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
         form->addWidget(lblDial, 2, 2);
     }
 
-    edtPlaca = new QLineEdit(esquerda);
+    // Handed the focus by F2/F3 or lane A's lookup, the box selects the last
+    // number so the next one typed replaces it.
+    edtPlaca = new AutoSelectEdit(esquerda);
     edtPlaca->setObjectName(named("edtPlaca", lane));
     edtPlaca->setFont(look::text(26));
     edtPlaca->setFixedWidth(120);

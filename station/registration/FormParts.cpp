@@ -1,5 +1,6 @@
 #include "FormParts.h"
 
+#include "AutoSelectEdit.h"
 #include "Dialogs.h"
 
 #include <QGridLayout>
@@ -21,7 +22,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 QLineEdit *makeEdit(QWidget *parent, const char *name)
 {
-    auto *e = new QLineEdit(parent);
+    // Enter moves from box to box; the next box's old value is selected so
+    // that typing replaces it.
+    auto *e = new AutoSelectEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
 }

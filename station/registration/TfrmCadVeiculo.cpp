@@ -319,6 +319,7 @@ void TfrmCadVeiculo::btnNovoClick()
         m_binder->load();
         atualizaEstado();
         edit("edtPlaca")->setFocus();
+        edit("edtPlaca")->selectAll();  // also when the box had the focus already
     });
 }
 
@@ -333,6 +334,7 @@ void TfrmCadVeiculo::btnEditarClick()
         findChild<QPushButton *>(QStringLiteral("btnInserirCategoria"))->setEnabled(true);
         atualizaEstado();
         edit("edtPlaca")->setFocus();
+        edit("edtPlaca")->selectAll();  // also when the box had the focus already
     });
 }
 

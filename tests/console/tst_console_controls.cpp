@@ -317,6 +317,15 @@ private slots:
         QTest::keyClick(c.w->laneB()->edtPlaca, Qt::Key_F2);
         QCOMPARE(categories.last(), QLatin1Char('A'));
         QVERIFY(c.w->laneA()->edtPlaca->hasFocus());
+
+        // A number left in the box from the last lookup is replaced, not
+        // appended to, by the next one typed after F3.
+        QLineEdit *placaB = c.w->laneB()->edtPlaca;
+        placaB->setText(QStringLiteral("100"));
+        c.key(Qt::Key_F3);
+        QVERIFY(placaB->hasFocus());
+        QTest::keyClicks(placaB, QStringLiteral("104"));
+        QCOMPARE(placaB->text(), QStringLiteral("104"));
     }
 
     void treeAnimation()

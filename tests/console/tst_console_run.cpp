@@ -14,9 +14,9 @@ struct SimConsole {
     Simulator sim;
     std::unique_ptr<HubReader> hub;
     bool skipped = false;
-    explicit SimConsole(const QStringList &extra)
+    explicit SimConsole(const QStringList &extra, const QString &firmware = QStringLiteral("4.0"))
     {
-        if (!sim.start(c.folder.path(), QStringList{QStringLiteral("--firmware"), QStringLiteral("4.0")} + extra)) {
+        if (!sim.start(c.folder.path(), QStringList{QStringLiteral("--firmware"), firmware} + extra)) {
             skipped = true;
             return;
         }
@@ -24,7 +24,7 @@ struct SimConsole {
         hub = std::make_unique<HubReader>(c.hubPort());
         QVERIFY(hub->waitConnected());
         c.connectPort(sim.tty);
-        QTRY_COMPARE(c.panel(3), QStringLiteral("4.0"));  // the answer to "reler@"
+        QTRY_COMPARE(c.panel(3), firmware);  // the answer to "reler@"
     }
     // F1 and the check: the controller's "Alinhar" arms the start.
     void openAndAlign()
@@ -39,6 +39,24 @@ class TestConsoleRun : public QObject {
     Q_OBJECT
 
 private slots:
+    // Newer firmware, first run of the day: the check's sensor notices must
+    // bring "Alinhar", or the operator could never arm the start.
+    void newerFirmwareAlignsTheFirstRun()
+    {
+        SimConsole t({}, QStringLiteral("4.5"));
+        if (t.skipped)
+            QSKIP("simulator not built");
+        auto *alinhar = t.c.button("btnAlinhar");
+        t.c.key(Qt::Key_F1);
+        QCOMPARE(alinhar->text(), QStringLiteral("Check"));
+        QTest::mouseClick(alinhar, Qt::LeftButton);
+        QTRY_COMPARE(alinhar->text(), QStringLiteral("Alinhar"));
+        QTRY_VERIFY(!t.c.button("btnLargada")->isEnabled());  // "SysOK"
+        QTest::mouseClick(alinhar, Qt::LeftButton);
+        QTRY_COMPARE(alinhar->text(), QStringLiteral("Abortar"));
+        QVERIFY(t.c.button("btnLargada")->isEnabled());
+    }
+
     void hubGreetsAndLightsTheSender()
     {
         Console c;

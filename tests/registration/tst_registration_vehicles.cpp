@@ -67,6 +67,22 @@ private slots:
         QVERIFY(!child<QPushButton>(&w, "btnInserirCategoria")->isEnabled());
     }
 
+    // The proposed number is selected when "Novo" focuses "Num.:", so the
+    // number the operator types replaces it.
+    void typedNumberReplacesTheProposal()
+    {
+        Station s;
+        TfrmCadVeiculo w(&s.dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        click(&w, "btnNovo");
+        auto *placa = child<QLineEdit>(&w, "edtPlaca");
+        QTRY_VERIFY(placa->hasFocus());
+        QVERIFY(!placa->text().isEmpty());
+        QTest::keyClicks(placa, QStringLiteral("120"));
+        QCOMPARE(placa->text(), QStringLiteral("120"));
+    }
+
     void saveChecksWarningsAndKeys()
     {
         Station s;

@@ -241,6 +241,16 @@ void TestDataModule::vehicleMovesLoadPhotoOnlyWhileWindowOpen()
              m_dm->qryVeiculo->integer(QStringLiteral("CODIGO")));
     QVERIFY(m_dm->qryInscricao->hasField(QStringLiteral("Sigla_categ")));
 
+    // As at start-up: the vehicles are open before the event is chosen; the
+    // inscriptions then follow the chosen event.
+    const int evento = scalar(QStringLiteral("select max(codigo) from evento where cod_campeonato=?"), {camp});
+    m_dm->qryEvento->close();
+    m_dm->qryEvento->setParam(QStringLiteral("codigo"), evento);
+    m_dm->qryEvento->open();
+    QCOMPARE(m_dm->qryInscricao->param(QStringLiteral("cod_evento")).toInt(), evento);
+    QCOMPARE(m_dm->qryInscricao->param(QStringLiteral("cod_veiculo")).toInt(),
+             m_dm->qryVeiculo->integer(QStringLiteral("CODIGO")));
+
     m_dm->fotoFlag = QStringLiteral("s");
     const int second = m_dm->qryVeiculo->value(2, QStringLiteral("CODIGO")).toInt();
     const QString path = m_dm->photoPath(second);

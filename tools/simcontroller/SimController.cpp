@@ -168,6 +168,11 @@ void SimController::command(const QString &c)
         const bool bOk = m_opt.notStaged != QLatin1String("B");
         send(aOk ? QStringLiteral("e_AA-HIGH") : QStringLiteral("e_AA-LOW"));
         send(bOk ? QStringLiteral("e_BA-HIGH") : QStringLiteral("e_BA-LOW"));
+        // The finish beams are clear between runs. A newer station leaves its
+        // "Check" caption for "Alinhar" only on an end-sensor notice (or "fim"),
+        // so without these the first run of the day could never be aligned.
+        send(QStringLiteral("e_AJ-LOW"));
+        send(QStringLiteral("e_BJ-LOW"));
         send(aOk && bOk ? QStringLiteral("SysOK") : QStringLiteral("nao_alinhar"));
     } else if (c == QLatin1String("alinhar")) {
         m_state = State::WaitingLargada;
