@@ -4,6 +4,7 @@
 // The lane entry fills it; the start sequence opens and closes it for a run.
 
 #include "ConsoleState.h"
+#include "LaneState.h"
 
 #include <QFrame>
 
@@ -21,7 +22,7 @@ public:
     LanePanel(QChar lane, QWidget *parent = nullptr);
 
     QChar lane() const { return m_lane; }
-    LaneState state;
+    LaneData state;  // the lane entry works on it directly
 
     // "Nova Largada": the car box enabled and empty, the lists enabled, the
     // car's figures back to zero.

@@ -443,6 +443,7 @@ void TfrmPrincipal::Sobre1Click()
 void TfrmPrincipal::ligaPistas()
 {
     m_lanes = new LaneEntry(m_dm, &m_link.queue(), this);
+    m_lanes->useLanes(&m_laneA->state, &m_laneB->state);
     m_recorder = new RunRecorder(QLatin1String(TDM::kConnection), &m_link.protocol().runLog(), this);
     auto controles = [](LanePanel *p) {
         LaneControls c;
@@ -496,22 +497,10 @@ void TfrmPrincipal::ligaPistas()
     m_bar->ToolBar1->addWidget(cbTickAuto);
 }
 
-// The start sequence, the ticket and the check read the lanes from the
-// panels; the lane entry is where they are filled.
+// The lanes' own data is shared with the lane entry; what both lanes share
+// is copied for the readers of `shared`.
 void TfrmPrincipal::espelhaPistas()
 {
-    for (LanePanel *p : {m_laneA, m_laneB}) {
-        const LaneData &d = m_lanes->lane(p->lane());
-        p->state.codVeiculo = d.codVeiculo;
-        p->state.codCateg = d.codCateg;
-        p->state.txtPainel = d.txtPainel;
-        p->state.tempoMin = d.tempoMin;
-        p->state.mataMata = d.mataMata;
-        p->state.melhorPista = d.melhorPista;
-        p->state.dial = d.dial;
-        p->state.treeMode = d.temRegras ? d.treeMode : 0;
-        p->state.dialAuto = d.dialAuto;
-    }
     shared.mataMata = m_lanes->mataMata;
     shared.trocouLado = m_lanes->trocouLado;
     shared.ultVeiculoA = m_lanes->ultVeiculoA;

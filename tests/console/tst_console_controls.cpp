@@ -122,7 +122,7 @@ private slots:
     {
         Wired t("versao:4.0\r\n");
         t.c.key(Qt::Key_F1);
-        LaneState &a = t.c.w->laneA()->state;
+        LaneData &a = t.c.w->laneA()->state;
         a.treeMode = 2;
         a.dialAuto = QStringLiteral("S");
         a.melhorPista = 10.512;

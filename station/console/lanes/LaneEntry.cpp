@@ -93,7 +93,7 @@ bool LaneEntry::abreCarro(QChar lane, Busca modo, const QString &placa, int codV
     for (const QString &p : qry->paramNames()) {
         const QString name = p.toLower();
         if (name == QLatin1String("cod_categ"))
-            qry->setParam(p, lane == QLatin1Char('B') ? m_b.codCateg : m_a.codCateg);
+            qry->setParam(p, lane == QLatin1Char('B') ? m_b->codCateg : m_a->codCateg);
         else if (name == QLatin1String("cod_placa"))
             qry->setParam(p, placa);
         else if (name == QLatin1String("cod_evento"))
@@ -223,14 +223,14 @@ void LaneEntry::melhorTempoEDial(QChar lane)
         }
     }
     // Both lanes follow lane A's category for the tree.
-    if (m_a.temRegras && m_a.treeMode == 2 && m_a.dialAuto == QLatin1String("S")) {
-        const cmd::Handicap h = cmd::handicap(true, m_a.melhorPista, m_b.melhorPista);
+    if (m_a->temRegras && m_a->treeMode == 2 && m_a->dialAuto == QLatin1String("S")) {
+        const cmd::Handicap h = cmd::handicap(true, m_a->melhorPista, m_b->melhorPista);
         if (h.dialA > 0) {
-            m_a.dial = h.dialA;
+            m_a->dial = h.dialA;
             m_la.tmpDial = QString::number(h.dialA);
         }
         if (h.dialB > 0) {
-            m_b.dial = h.dialB;
+            m_b->dial = h.dialB;
             m_lb.tmpDial = QString::number(h.dialB);
         }
     }
@@ -363,7 +363,7 @@ void LaneEntry::categoriaLista(QChar lane, int codCateg)
 
     // A duel needs the same elimination category on both lanes.
     const bool eliminacao = c.mataMata == QLatin1String("A") || c.mataMata == QLatin1String("S");
-    const bool verde = eliminacao && m_a.mataMata == m_b.mataMata && m_a.codCateg == m_b.codCateg;
+    const bool verde = eliminacao && m_a->mataMata == m_b->mataMata && m_a->codCateg == m_b->codCateg;
     mataMata = verde ? QStringLiteral("S") : QStringLiteral("N");
     emit mataMataLuz(verde);
 
@@ -395,8 +395,8 @@ void LaneEntry::bateriaEscolhida(QChar lane, const QString &bateria)
 
 void LaneEntry::trocaPista()
 {
-    m_a.codVeiculo = ultVeiculoB;
-    m_b.codVeiculo = ultVeiculoA;
+    m_a->codVeiculo = ultVeiculoB;
+    m_b->codVeiculo = ultVeiculoA;
     m_la.placa = ultPlacaB;
     m_lb.placa = ultPlacaA;
     trocouLado = QStringLiteral("s");
@@ -444,8 +444,8 @@ void LaneEntry::fechaCarro(QChar lane)
 
 void LaneEntry::salvou(const QString &placaA, const QString &placaB)
 {
-    ultVeiculoA = m_a.codVeiculo;
-    ultVeiculoB = m_b.codVeiculo;
+    ultVeiculoA = m_a->codVeiculo;
+    ultVeiculoB = m_b->codVeiculo;
     ultPlacaA = placaA;
     ultPlacaB = placaB;
     for (QChar l : {QLatin1Char('A'), QLatin1Char('B')})
@@ -472,5 +472,5 @@ void LaneEntry::preenche(SaveRequest &r) const
         out.lista = s.temRegras ? s.lista : QString();
     }
     r.mataMata = mataMata;
-    r.mataMataA = m_a.mataMata;
+    r.mataMataA = m_a->mataMata;
 }

@@ -24,8 +24,17 @@ class LaneEntry : public QObject {
 public:
     LaneEntry(TDM *dm, CommandQueue *queue, QObject *parent = nullptr);
 
-    LaneData &lane(QChar lane) { return lane == QLatin1Char('B') ? m_b : m_a; }
-    const LaneData &lane(QChar lane) const { return lane == QLatin1Char('B') ? m_b : m_a; }
+    LaneData &lane(QChar lane) { return lane == QLatin1Char('B') ? *m_b : *m_a; }
+    const LaneData &lane(QChar lane) const { return lane == QLatin1Char('B') ? *m_b : *m_a; }
+    // Works on lane data kept elsewhere (the console's lane panels), so that
+    // the start sequence and the lane entry read and write the same values.
+    void useLanes(LaneData *a, LaneData *b)
+    {
+        *a = *m_a;
+        *b = *m_b;
+        m_a = a;
+        m_b = b;
+    }
     LaneLabels &labels(QChar lane) { return lane == QLatin1Char('B') ? m_lb : m_la; }
     const LaneLabels &labels(QChar lane) const { return lane == QLatin1Char('B') ? m_lb : m_la; }
 
@@ -110,7 +119,9 @@ private:
 
     TDM *m_dm;
     CommandQueue *m_queue;
-    LaneData m_a, m_b;
+    LaneData m_ownA, m_ownB;
+    LaneData *m_a = &m_ownA;
+    LaneData *m_b = &m_ownB;
     LaneLabels m_la, m_lb;
     Queries m_qa{}, m_qb{};
 };
