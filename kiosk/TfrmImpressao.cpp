@@ -159,8 +159,10 @@ rpt::Report TfrmImpressao::report() const
         const Style valor = Style().size(9);
         leader(QStringLiteral("REAÇÃO"), ticket::tempo(d.reacao), normal, valor, 4);
         leader(QStringLiteral("60ft"), ticket::tempo(d.tpes), normal, valor, 4);
-        leader(QString::number(d.parcial01) + QLatin1Char('M'), ticket::tempo(d.t50), normal, valor, 4);
-        leader(QString::number(d.parcial02) + QLatin1Char('M'), ticket::tempo(d.t100), normal, valor, 4);
+        // A distance the event never set is left out: "M", not "0M".
+        auto distancia = [](int metros) { return (metros > 0 ? QString::number(metros) : QString()) + QLatin1Char('M'); };
+        leader(distancia(d.parcial01), ticket::tempo(d.t50), normal, valor, 4);
+        leader(distancia(d.parcial02), ticket::tempo(d.t100), normal, valor, 4);
         leader(QString::number(d.comprimentoPista) + QLatin1Char('M'), ticket::tempo(d.tpista), bold,
                Style(valor).bold(), 4.2);
         leader(QStringLiteral("KM/H"), ticket::velocidade(d.velFinal), normal, valor, 4);

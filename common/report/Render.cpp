@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -185,19 +186,27 @@ bool paintDocument(const Document &doc, QPagedPaintDevice &device, QString *erro
 
 bool writePdf(const Document &doc, const QString &path, QString *error)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // Written aside and renamed at the commit, which a full disk fails: a
+    // cut PDF never takes the place of a report.
+    QSaveFile file(path);
+    auto fail = [&] {
         if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                         .arg(path, probe.errorString());
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString());
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("velarda"));
+        writer.setResolution(1200);
+        if (!paintDocument(doc, writer, error))
+            return false;
     }
-    probe.close();
-    QPdfWriter writer(path);
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("velarda"));
-    writer.setResolution(1200);
-    return paintDocument(doc, writer, error);
+    if (!file.commit())
+        return fail();
+    return true;
 }
 
 QImage renderPage(const Page &page, double dpi)
@@ -365,14 +374,16 @@ QString toHtml(const Document &doc)
 
 bool writeHtml(const Document &doc, const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Checked at the commit too: a full disk fails there, not at the open,
+    // and must not leave a cut page behind that looks like the report.
+    QSaveFile f(path);
+    const QByteArray bytes = toHtml(doc).toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, f.errorString());
         return false;
     }
-    f.write(toHtml(doc).toUtf8());
-    return f.error() == QFile::NoError;
+    return true;
 }
 
 bool printDirect(const Document &doc, const QString &printerName, QString *error, int copies)

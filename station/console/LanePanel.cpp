@@ -2,6 +2,7 @@
 
 #include "AutoSelectEdit.h"
 #include "ConsoleLook.h"
+#include "Schema.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,6 +36,8 @@ QTableView *grid(const QString &name, QWidget *parent)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setDefaultSectionSize(20);
     g->verticalHeader()->hide();
+    // One Tab stop: the arrows walk the rows, Tab leaves the grid.
+    g->setTabKeyNavigation(false);
     return g;
 }
 
@@ -68,6 +71,7 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
     btnSelCat->setObjectName(named("btnSelCat", lane));
     btnSelCat->setText(QStringLiteral("..."));
     btnSelCat->setToolTip(a ? QStringLiteral("F2 = Categoria Pista A") : QStringLiteral("F3 = Categoria Pista B"));
+    btnSelCat->setFocusPolicy(Qt::NoFocus);  // F2 / F3 do it from the keyboard
     DBLBoxCat = new QComboBox(esquerda);
     DBLBoxCat->setObjectName(named("DBLBoxCat", lane));
     DBLBoxCat->setMinimumWidth(110);
@@ -91,17 +95,18 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
     edtPlaca->setObjectName(named("edtPlaca", lane));
     edtPlaca->setFont(look::text(26));
     edtPlaca->setFixedWidth(120);
-    edtPlaca->setMaxLength(5);
+    // As long as a car number can be: a longer one cut here would look up another car.
+    const schema::Column *placa = schema::table(QStringLiteral("VEICULO"))->column(QStringLiteral("PLACA"));
+    edtPlaca->setMaxLength(placa->length);
     edtPlaca->setEnabled(false);
     cbBateria = new QComboBox(esquerda);
     cbBateria->setObjectName(named("cbBateria", lane));
     cbBateria->setEditable(true);
     cbBateria->setFont(look::text(18));
-    QStringList baterias{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                         QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
-    if (a)
-        baterias << QStringLiteral("11");
-    cbBateria->addItems(baterias);
+    cbBateria->addItems(lanes::heatItems(lane));
+    // A typed heat ("T", or one the operator must choose) is not a new item.
+    cbBateria->setInsertPolicy(QComboBox::NoInsert);
+    cbBateria->setCurrentIndex(-1);
     form->addWidget(label(QString(), QStringLiteral("Número"), 12, esquerda, false), 3, 0, 1, 2);
     form->addWidget(label(QString(), QStringLiteral("Bateria"), 12, esquerda, false), 3, 2);
     form->addWidget(edtPlaca, 4, 0, 1, 2);
@@ -109,6 +114,7 @@ LanePanel::LanePanel(QChar lane, QWidget *parent) : QFrame(parent), m_lane(lane)
     btnCadVeiculo = new QToolButton(esquerda);
     btnCadVeiculo->setObjectName(a ? QStringLiteral("SpeedButton1") : QStringLiteral("SpeedButton2"));
     btnCadVeiculo->setText(QStringLiteral("Veículo"));
+    btnCadVeiculo->setFocusPolicy(Qt::NoFocus);
     form->addWidget(btnCadVeiculo, 4, 3);
     form->setRowStretch(5, 1);
     layout->addWidget(esquerda);

@@ -88,19 +88,23 @@ void StartSequence::btnAlinharClick()
                 return;
             }
         }
+        // The pair runs on its own category's tree, whatever the last pair
+        // or a restarted controller left: set again at every alignment.
+        const LaneData &par = lanes::pairTree(m_a->state, m_b->state);
+        if (par.treeMode != 2)
+            m_link->send(m_link->tree().commands(par.treeMode));
         m_link->send(cmd::alinhar());
         hub::enviaMensagem(hub::kAlinhar);
-        if (m_a->state.treeMode == 2) {
-            const cmd::Handicap h = cmd::handicap(m_a->state.dialAuto == QLatin1String("S"),
-                                                  m_a->state.melhorPista, m_b->state.melhorPista);
+        if (par.treeMode == 2) {
+            const cmd::Handicap h = cmd::handicap(par.dialAuto == QLatin1String("S"), m_a->state.melhorPista,
+                                                  m_b->state.melhorPista);
             m_a->state.dial = h.dialA;
             m_b->state.dial = h.dialB;
             if (h.dialA > 0)
                 m_a->lbltmpDial->setText(QString::number(h.dialA));
             if (h.dialB > 0)
                 m_b->lbltmpDial->setText(QString::number(h.dialB));
-            for (const QString &c : h.commands)
-                m_link->send(c);
+            m_link->send(m_link->tree().commands(2, h.dialA, h.dialB));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "TfrmPrincipal.h"
 
 #include "Clock.h"
+#include "ConsoleKeys.h"
 #include "ConsoleLook.h"
 #include "ConsoleMenu.h"
 #include "ConsoleToolbar.h"
@@ -19,6 +20,7 @@
 #include "PenaltyPanel.h"
 #include "ProgramFolder.h"
 #include "RadioGroup.h"
+#include "RunLog.h"
 #include "RunRecorder.h"
 #include "SerialPortPanel.h"
 #include "StartSequence.h"
@@ -124,6 +126,7 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
     connect(m_laneB->btnSelCat, &QToolButton::clicked, this, &TfrmPrincipal::btnSelCatBClick);
     m_laneA->caption->installEventFilter(this);
     m_laneB->caption->installEventFilter(this);
+    m_keys = new ConsoleKeys(this);
     // Key preview: the console sees the function keys before any control.
     qApp->installEventFilter(this);
 }
@@ -220,6 +223,9 @@ void TfrmPrincipal::montaDiagnostico(QVBoxLayout *layout, QWidget *parent)
     Memo2 = new QPlainTextEdit(pnlDiagnostico);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
+    // Bounded like the run log itself: the older lines are in its files.
+    Memo1->setMaximumBlockCount(RunLog::kMaxLines);
+    Memo2->setMaximumBlockCount(RunLog::kMaxLines);
     auto *envio = new QVBoxLayout;
     Edit1 = new QLineEdit(QStringLiteral("XA8888888"), pnlDiagnostico);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -379,36 +385,10 @@ bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         // Only keys meant for this window: a modal window keeps its own F-keys.
         if (w && w->window() == this && !static_cast<QKeyEvent *>(event)->isAutoRepeat() &&
-            teclaDeFuncao(static_cast<QKeyEvent *>(event)->key()))
+            m_keys->tecla(static_cast<QKeyEvent *>(event)->key()))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool TfrmPrincipal::teclaDeFuncao(int key)
-{
-    switch (key) {
-    case Qt::Key_F1:
-        m_sequencia->btnNovaClick();
-        return true;
-    case Qt::Key_F2:
-        btnSelCatAClick();
-        m_laneA->edtPlaca->setFocus();
-        return true;
-    case Qt::Key_F3:
-        btnSelCatBClick();
-        m_laneB->edtPlaca->setFocus();
-        return true;
-    case Qt::Key_F4:
-        if (m_bar->btnSalvar->isEnabled())
-            btnSalvarClick();
-        return true;
-    case Qt::Key_F5:
-        ticketDireto();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TfrmPrincipal::Label19DblClick()
@@ -444,6 +424,7 @@ void TfrmPrincipal::ligaPistas()
 {
     m_lanes = new LaneEntry(m_dm, &m_link.queue(), this);
     m_lanes->useLanes(&m_laneA->state, &m_laneB->state);
+    m_lanes->useTree(&m_link.tree());
     m_recorder = new RunRecorder(QLatin1String(TDM::kConnection), &m_link.protocol().runLog(), this);
     auto controles = [](LanePanel *p) {
         LaneControls c;

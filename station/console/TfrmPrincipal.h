@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class ConsoleKeys;
 class ConsoleMenu;
 class LaneBinding;
 class LaneEntry;
@@ -120,7 +121,6 @@ private:
     void ligaControlador();
     void ligaHub(quint16 hubPort);
     void atualizaRotulos();
-    bool teclaDeFuncao(int key);
     QString configuracao(const char *field) const;
     void ligaPistas();
     void espelhaPistas();
@@ -132,6 +132,7 @@ private:
     discovery::DiscoveryRole *m_rede;
     ConsoleToolbar *m_bar;
     ConsoleMenu *m_menu;
+    ConsoleKeys *m_keys = nullptr;
     LanePanel *m_laneA;
     LanePanel *m_laneB;
     LiveStrip *m_strip;

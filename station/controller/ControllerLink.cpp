@@ -11,5 +11,7 @@ ControllerLink::ControllerLink(QObject *parent) : QObject(parent)
     connect(&m_serial, &SerialLink::openedChanged, &m_queue, [this](bool open) {
         if (!open)
             m_queue.clear();
+        else
+            m_tree.forget();  // another controller, or the same one restarted
     });
 }

@@ -7,6 +7,7 @@
 #include "CommandQueue.h"
 #include "ControllerProtocol.h"
 #include "SerialLink.h"
+#include "TreeSetting.h"
 
 #include <QObject>
 
@@ -18,13 +19,20 @@ public:
     SerialLink &serial() { return m_serial; }
     CommandQueue &queue() { return m_queue; }
     ControllerProtocol &protocol() { return m_protocol; }
+    TreeSetting &tree() { return m_tree; }
 
     // A command, or a sequence with its gaps, in order behind what waits.
     void send(const QString &text, int gapAfterMs = 0) { m_queue.enqueue(text, gapAfterMs); }
     void send(const QList<Command> &commands) { m_queue.enqueue(commands); }
+    void send(const QStringList &texts, int gapAfterMs = 0)
+    {
+        for (const QString &t : texts)
+            m_queue.enqueue(t, gapAfterMs);
+    }
 
 private:
     SerialLink m_serial;
     CommandQueue m_queue;
     ControllerProtocol m_protocol;
+    TreeSetting m_tree;
 };

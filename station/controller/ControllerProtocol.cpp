@@ -142,15 +142,18 @@ void ControllerProtocol::feed(const char *data, qsizetype size)
             continue;
         }
         m_buffer.append(table.chars[byte]);
+        // The version is followed byte by byte, however long the firmware's
+        // text ("4.5 build 2024-05-01"): it is not a notice to look up.
+        if (m_buffer.startsWith(kVersao)) {
+            m_versao = m_buffer.mid(kVersao.size());
+            emit statusPanelText(3, m_versao);
+            continue;
+        }
         if (m_buffer.size() > kLongestNotice)
             continue;
         const auto it = m_notices.constFind(m_buffer);
-        if (it != m_notices.constEnd()) {
+        if (it != m_notices.constEnd())
             onNotice(*it);
-        } else if (m_buffer.startsWith(kVersao)) {
-            m_versao = m_buffer.mid(kVersao.size());
-            emit statusPanelText(3, m_versao);
-        }
     }
 }
 
@@ -288,6 +291,7 @@ void ControllerProtocol::applyValue(const QString &message)
         break;
     case 'J':
         v.TPISTA = x;
+        (isA ? m_pistaRecebidaA : m_pistaRecebidaB) = true;
         hub(name("TP", l), name("lblPista", l));
         if (isA && m_totalPlacar == QLatin1String("S"))
             emit startTotalPlacarTimer(l);
@@ -320,7 +324,8 @@ void ControllerProtocol::applyValue(const QString &message)
         m_display.setText(field, fmt::liveMinutesForm(v.TFINAL));
         hub(name("F", l), field);
         if (!isA) {
-            m_display.setText(QStringLiteral("lblPistaB"), fmt::pointForm(v.TFINAL - v.REACAO));
+            m_display.setText(QStringLiteral("lblPistaB"),
+                              fmt::pointForm(m_pistaRecebidaB ? v.TPISTA : v.TFINAL - v.REACAO));
             hub(QStringLiteral("TPB"), QStringLiteral("lblPistaB"));
             hub(QStringLiteral("VB"), QStringLiteral("lblVB"));
             if (m_totalPlacar == QLatin1String("S"))
@@ -500,6 +505,7 @@ void ControllerProtocol::largada()
         v->VEL_INICIAL = 0;
         v->queimou.clear();
     }
+    m_pistaRecebidaA = m_pistaRecebidaB = false;
     m_display.resetRunTexts(false);
     emit monitorUpdate(QStringLiteral("Largada"));
 }
@@ -570,8 +576,9 @@ void ControllerProtocol::setAlinharByKind()
 
 bool ControllerProtocol::isNewerController() const
 {
+    // Newer firmwares add a build text after the number: the kind is the number.
     double version = 0;
-    if (!readValue(m_versao, &version))
+    if (!readValue(m_versao.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty), &version))
         return false;
     return version > 4.3;
 }
@@ -592,6 +599,7 @@ void ControllerProtocol::clearForNewRun()
         v->TPISTA = tpista;
         v->queimou = QStringLiteral("N");
     }
+    m_pistaRecebidaA = m_pistaRecebidaB = false;
     m_display.resetRunTexts(true);
 }
 

@@ -148,6 +148,10 @@ private:
 
     LaneValues m_a;
     LaneValues m_b;
+    // A track time ("AJ"/"BJ") came since the last start: it is the value
+    // shown and stored, never one worked out from the total.
+    bool m_pistaRecebidaA = false;
+    bool m_pistaRecebidaB = false;
     LiveDisplay m_display;
     RunLog m_log;
     StartButtons m_buttons;

@@ -81,9 +81,8 @@ QStringList carSequence(LookupMode mode, QChar lane, const CarInfo &car)
         << message(laneKey(QStringLiteral("car"), lane), car.veiculo)
         << message(laneKey(QStringLiteral("posAnt"), lane), car.posicao)
         << category(lane, car.txtPainel) << phone(lane, car.celular);
-    // Lane A in normal mode leaves its heat box alone, so no heat goes out.
-    if (mode == LookupMode::RandomCategory || !laneA)
-        out << heat(lane, car.bateria);
+    // Every look-up proposes the car's heat, so every lane announces it.
+    out << heat(lane, car.bateria);
     return out;
 }
 

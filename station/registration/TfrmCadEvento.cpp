@@ -47,6 +47,10 @@ TfrmCadEvento::TfrmCadEvento(TDM *, QWidget *parent)
     data->setInputMask(QStringLiteral("99/99/9999;_"));
     QLineEdit *local = makeEdit(this, "edtLocal");
     QLineEdit *comprimento = makeEdit(this, "edtComprimento");
+    // The two timing points between the start and the finish: their
+    // distances name the split times on the kiosk ticket ("50M", "100M").
+    QLineEdit *parcial01 = makeEdit(this, "edtParcial01");
+    QLineEdit *parcial02 = makeEdit(this, "edtParcial02");
     QLineEdit *aprova = makeEdit(this, "edtAprovaAuto");
     QLineEdit *link = makeEdit(this, "edtLinkSite");
 
@@ -59,6 +63,8 @@ TfrmCadEvento::TfrmCadEvento(TDM *, QWidget *parent)
     add(QStringLiteral("Data:"), data);
     add(QStringLiteral("Local:"), local);
     add(QStringLiteral("Comprimento:"), comprimento, QStringLiteral("M"));
+    add(QStringLiteral("Parcial 1:"), parcial01, QStringLiteral("M"));
+    add(QStringLiteral("Parcial 2:"), parcial02, QStringLiteral("M"));
     add(QStringLiteral("Aprova Auto:"), aprova);
     add(QStringLiteral("Link Site:"), link);
     top->addLayout(form, 3);
@@ -81,10 +87,12 @@ TfrmCadEvento::TfrmCadEvento(TDM *, QWidget *parent)
     m_binder->text(data, QStringLiteral("DATA"), QStringLiteral("Data"), Kind::Date);
     m_binder->text(local, QStringLiteral("LOCAL"), QStringLiteral("Local"), Kind::Text, Case::Upper);
     m_binder->text(comprimento, QStringLiteral("COMPRIMENTO_PISTA"), QStringLiteral("Comprimento"), Kind::Integer);
+    m_binder->text(parcial01, QStringLiteral("PARCIAL01"), QStringLiteral("Parcial 1"), Kind::Integer);
+    m_binder->text(parcial02, QStringLiteral("PARCIAL02"), QStringLiteral("Parcial 2"), Kind::Integer);
     m_binder->text(aprova, QStringLiteral("APROVA_AUTO"), QStringLiteral("Aprova Auto"), Kind::Text, Case::Upper);
     m_binder->text(link, QStringLiteral("LINK_TEMPOS_SITE"), QStringLiteral("Link Site"), Kind::Text, Case::Lower);
 
-    tabOrder({evento, campeonato, data, local, comprimento, aprova, link, button("btnSalvar")});
+    tabOrder({evento, campeonato, data, local, comprimento, parcial01, parcial02, aprova, link, button("btnSalvar")});
 
     connect(m_logo, &ImageBox::doubleClicked, this, &TfrmCadEvento::imgLogoDblClick);
     connect(m_qr, &ImageBox::doubleClicked, this, &TfrmCadEvento::imgQRCodeDblClick);

@@ -23,16 +23,18 @@ TfrmBuscaCampeonato::TfrmBuscaCampeonato(TDM *dm, QWidget *parent)
     m_pesquisa->installEventFilter(this);
 }
 
-// One line per event of each championship, newest event first: the office
-// finds this season's championship at the top.
+// One line per championship, the one with the newest event first: the
+// office finds this season's championship at the top, and only once.
 void TfrmBuscaCampeonato::abreLista(const QString &filtro)
 {
     qryLista->close();
     qryLista->setSql({"select campeonato.codigo, campeonato.campeonato, campeonato.detalhes, campeonato.web,",
                       " campeonato.bonus, campeonato.tempo_minimo, campeonato.jeep, campeonato.patrocinador, "
-                      "campeonato.logotipo, campeonato.larg_lancada, campeonato.vel_max_lancado, evento.data",
-                      "from evento", "   inner join campeonato on (evento.cod_campeonato = campeonato.codigo)",
-                      "where upper(campeonato) like :filtro", "order by evento.data desc"});
+                      "campeonato.logotipo, campeonato.larg_lancada, campeonato.vel_max_lancado,",
+                      " (select max(evento.data) from evento where evento.cod_campeonato = campeonato.codigo) as data",
+                      "from campeonato",
+                      "where exists (select 1 from evento where evento.cod_campeonato = campeonato.codigo)",
+                      "and upper(campeonato) like :filtro", "order by 12 desc, campeonato.codigo desc"});
     qryLista->setParam(QStringLiteral("filtro"), QLatin1Char('%') + filtro.toUpper() + QLatin1Char('%'));
     qryLista->open();
 }

@@ -62,7 +62,9 @@ private slots:
 
         t.c.w->laneA()->edtPlaca->setText(QStringLiteral("12"));
         QTest::mouseClick(alinhar, Qt::LeftButton);
-        QCOMPARE(t.ctl.drain(400), QByteArray("ZA 12@KA@ZA 12@ZB @KB@ZB @alinhar@"));
+        // The pair's tree goes out at every alignment, with any delay a
+        // controller of unknown state may hold cleared.
+        QCOMPARE(t.ctl.drain(400), QByteArray("ZA 12@KA@ZA 12@ZB @KB@ZB @treepro@tmpDialA0@tmpDialB0@alinhar@"));
         t.ctl.send("Alinhar\r\n");
         QTRY_COMPARE(alinhar->text(), QStringLiteral("Abortar"));
         QCOMPARE(t.ctl.readFor("Largada"), QByteArray("Largada"));  // the station's answer, no "@"
@@ -117,21 +119,32 @@ private slots:
         QCOMPARE(t.c.button("btnAlinhar")->text(), aligned ? QStringLiteral("Alinhar") : QStringLiteral("Check"));
     }
 
-    // Handicap: lane A's category with tree mode 2 adds the dial-in.
+    // Handicap: lane A's category with tree mode 2 adds the dial-in; the
+    // next pair, not a handicap one, runs on its own tree with no delay.
     void handicapSendsTheDial()
     {
         Wired t("versao:4.0\r\n");
         t.c.key(Qt::Key_F1);
         LaneData &a = t.c.w->laneA()->state;
+        a.codCateg = 1;
         a.treeMode = 2;
         a.dialAuto = QStringLiteral("S");
         a.melhorPista = 10.512;
         t.c.w->laneB()->state.melhorPista = 10.300;
         t.ctl.drain(50);
         QTest::mouseClick(t.c.button("btnAlinhar"), Qt::LeftButton);
-        QVERIFY(t.ctl.drain(400).endsWith("alinhar@treehandicap@tmpDialA212@"));
+        const QByteArray handicap = t.ctl.drain(400);
+        QVERIFY2(handicap.endsWith("alinhar@treehandicap@tmpDialA212@tmpDialB0@"), handicap.constData());
         QCOMPARE(t.c.w->laneA()->lbltmpDial->text(), QStringLiteral("212"));
         QCOMPARE(a.dial, 212);
+
+        t.ctl.send("fim\r\n");
+        QTRY_COMPARE(t.c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
+        a.treeMode = 1;
+        t.ctl.drain(50);
+        QTest::mouseClick(t.c.button("btnAlinhar"), Qt::LeftButton);
+        const QByteArray drag = t.ctl.drain(400);
+        QVERIFY2(drag.endsWith("ZB @treedrag@tmpDialA0@alinhar@"), drag.constData());
     }
 
     // An exception in a handler ends in the hook; the console goes on.

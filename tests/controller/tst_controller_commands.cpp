@@ -1,5 +1,6 @@
 #include "CommandQueue.h"
 #include "ControllerCommands.h"
+#include "TreeSetting.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -85,6 +86,23 @@ private slots:
         QTEST(h.dialA, "dialA");
         QTEST(h.dialB, "dialB");
         QTEST(h.commands, "commands");
+    }
+
+    // A pair never runs on the delays an earlier pair (or a controller of
+    // unknown state) left: each is cleared once, and only when it may be set.
+    void treeSettingClearsLeftDelays()
+    {
+        TreeSetting t;
+        const QStringList sl;
+        QCOMPARE(t.commands(1), (QStringList{"treedrag@", "tmpDialA0@", "tmpDialB0@"}));
+        QCOMPARE(t.commands(1), QStringList{"treedrag@"});
+        QCOMPARE(t.commands(2, 212, 0), (QStringList{"treehandicap@", "tmpDialA212@"}));
+        QCOMPARE(t.commands(2, 0, 95), (QStringList{"treehandicap@", "tmpDialA0@", "tmpDialB95@"}));
+        QCOMPARE(t.commands(0, 300, 300), (QStringList{"treepro@", "tmpDialB0@"}));  // no delays off handicap
+        QCOMPARE(t.commands(3), QStringList{"treelista@"});
+        QCOMPARE(t.commands(7), sl);  // an unknown mode writes nothing
+        t.forget();
+        QCOMPARE(t.commands(0), (QStringList{"treepro@", "tmpDialA0@", "tmpDialB0@"}));
     }
 
     void queueKeepsOrderAndGaps()

@@ -1,6 +1,9 @@
 #include "Clock.h"
 #include "ControllerProtocol.h"
+#include "ErrorHook.h"
+#include "FullDisk.h"
 #include "ProgramFolder.h"
+#include "RunLog.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -122,6 +125,8 @@ private slots:
         QTest::newRow("FA minutes") << QByteArray("FA62.345\n") << "lblFA" << "1:2,345" << "A.TFINAL" << 62.345 << QStringList{"FA:1:2,345@"} << QStringList{"FA"};
         QTest::newRow("FB track from total") << QByteArray("RB0.500\nFB62.345\n") << "lblPistaB" << "61.845" << "B.TFINAL" << 62.345
                                              << QStringList{"RB:0.500@", "FB:1:2,345@", "TPB:61.845@", "VB:000.0@"} << QStringList{"RB", "FB"};
+        QTest::newRow("FB keeps the controller's track time") << QByteArray("RB0.501\nBJ9.410\nFB9.912\n") << "lblPistaB" << "9.410" << "B.TPISTA" << 9.41
+                                             << QStringList{"RB:0.501@", "TPB:9.410@", "FB:9,912@", "TPB:9.410@", "VB:000.0@"} << QStringList{"RB", "FB"};
         QTest::newRow("QA jump start") << QByteArray("QA\r\n") << "lblStatusA" << "Queimou" << "A.REACAO" << 0.0 << QStringList{"statusA:Queimou@"} << QStringList{"QA"};
         QTest::newRow("QB jump start") << QByteArray("QB\n") << "lblStatusB" << "Queimou" << "B.REACAO" << 0.0 << QStringList{"statusB:Queimou@"} << QStringList{"QB"};
         QTest::newRow("QA1 is no jump") << QByteArray("QA1\n") << "lblStatusA" << "Status A" << "A.REACAO" << 0.0 << QStringList{} << QStringList{};
@@ -228,6 +233,7 @@ private slots:
         QTest::newRow("fim") << QByteArray("fim") << "Alinhar" << 7 << false << "y" << true;
         QTest::newRow("Largada older") << QByteArray("Largada") << "Alinhar" << 7 << false << "y" << false;
         QTest::newRow("Largada newer") << QByteArray("versao:4.31\nLargada") << "Check" << 12 << false << "y" << false;
+        QTest::newRow("Largada newer with a build text") << QByteArray("versao:4.5 build 2024-05-01\nLargada") << "Check" << 12 << false << "y" << false;
         QTest::newRow("Largada version 4.3 is older") << QByteArray("versao:4.3\nLargada") << "Alinhar" << 7 << false << "y" << false;
         QTest::newRow("Largada version not a number") << QByteArray("versao:x\nLargada") << "Alinhar" << 7 << false << "y" << false;
         QTest::newRow("notice inside a line") << QByteArray("xSysOK") << "x" << 0 << false << "y" << true;
@@ -395,6 +401,11 @@ private slots:
         QCOMPARE(probe.p.versaoControlador(), QStringLiteral("4.5"));
         QCOMPARE(probe.panel3.last(), QStringLiteral("4.5"));
         QVERIFY(probe.p.isNewerController());
+        // A firmware text past the longest notice is kept whole; its number decides the kind.
+        probe.feed("versao:4.2 build 2024-05-01 rev 7\r\n");
+        QCOMPARE(probe.p.versaoControlador(), QStringLiteral("4.2 build 2024-05-01 rev 7"));
+        QCOMPARE(probe.panel3.last(), QStringLiteral("4.2 build 2024-05-01 rev 7"));
+        QVERIFY(!probe.p.isNewerController());
     }
 
     void autoStartNotices()
@@ -520,6 +531,54 @@ private slots:
         QCOMPARE(probe.errors.size(), 1);
         QCOMPARE(probe.text("lblRA"), QStringLiteral("0.500"));
         QFile::remove(blocker.fileName());
+    }
+
+    // 400,000 sensor notices in one run: memory keeps a bounded tail, the
+    // rest waits in a partial file, and the saved log holds every line.
+    void longRunLogIsBoundedAndWhole()
+    {
+        RunLog log;
+        log.setMaxLines(100);
+        for (int i = 0; i < 1000; ++i)
+            log.addRaw(QString::number(i));
+        QVERIFY(log.lines().size() <= 100);
+        QVERIFY(QFile::exists(log.partialFile()));
+        const QStringList all = log.allLines();
+        QCOMPARE(all.size(), 1000);
+        QCOMPARE(all.first(), QStringLiteral("0"));
+        QCOMPARE(all.last(), QStringLiteral("999"));
+        QFile file(log.writeFile(QStringLiteral("log")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), 1000);
+        const QString partial = log.partialFile();
+        log.clear();
+        QVERIFY(!QFile::exists(partial));
+        QVERIFY(log.allLines().isEmpty());
+    }
+
+    // A full disk fails the write (not only the open): reported, no file
+    // pretending to hold the run, the lines kept for the next try.
+    void fullDiskKeepsTheRunLog()
+    {
+        FullDisk disk;
+        if (!disk.ok())
+            QSKIP("no tmpfs mount here");
+        setProgramFolder(disk.path());
+        RunLog log;
+        const QString line(1000, QLatin1Char('x'));
+        for (int i = 0; i < 200; ++i)
+            log.addRaw(line);
+        bool thrown = false;
+        try {
+            log.writeFile(QStringLiteral("log"));
+        } catch (const VelardaError &) {
+            thrown = true;
+        }
+        setProgramFolder(m_dir->path());
+        QVERIFY(thrown);
+        QCOMPARE(log.lines().size(), 200);
+        QVERIFY2(disk.files(QStringLiteral("log/20240506")).isEmpty(),
+                 qPrintable(disk.files(QStringLiteral("log/20240506")).join(QLatin1Char(' '))));
     }
 
     void newRunKeepsTrapAndTrackTimes()

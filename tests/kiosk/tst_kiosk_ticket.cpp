@@ -157,6 +157,20 @@ private slots:
         QVERIFY(pdftest::pageSizeMm(tmp.filePath("full.pdf")).width() > 79);
     }
 
+    // An event without split distances prints "M" alone, never "0M".
+    void unsetSplitDistancesPrintNoZero()
+    {
+        DadosTicket d = sample();
+        d.parcial01 = 0;
+        d.parcial02 = 0;
+        const QStringList ls = pdfLines(d, "sem-parciais.pdf");
+        QVERIFY(pdftest::find(ls, {"REAÇÃO"}, 0) >= 0);
+        for (const QString &l : ls)
+            QVERIFY2(!l.contains(QStringLiteral("0M ")) && !l.trimmed().startsWith(QStringLiteral("0M")), qPrintable(l));
+        QVERIFY(pdftest::find(ls, {"M", "3,500"}, 0) >= 0);
+        QVERIFY(pdftest::find(ls, {"201M", "7,125"}, 0) >= 0);
+    }
+
     void logoMovesThePanel()
     {
         DadosTicket d = sample();

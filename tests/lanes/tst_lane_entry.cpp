@@ -17,8 +17,8 @@ class TestLaneEntry : public QObject {
 private slots:
     void normalLookupFillsLaneAndSendsSequence();
     void laneBLookupFillsHeatAndSendsIt();
-    void refusalsLeaveTheLaneAsItWas_data();
-    void refusalsLeaveTheLaneAsItWas();
+    void refusalsLeaveNoCarOnTheLane_data();
+    void refusalsLeaveNoCarOnTheLane();
     void randomCategoryTakesInscriptionAndRefusesTwo();
     void trainingNeedsNoInscriptionAndKeepsT();
     void rankingBestTimeAndDial();
@@ -37,8 +37,10 @@ void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
     QCOMPARE(f.lanes->labels('A').categ, QStringLiteral("TRA - TRAÇÃO TRASEIRA"));
     QCOMPARE(f.lanes->labels('A').tMin, QStringLiteral("6.5"));
     QCOMPARE(f.hub, QStringList{QStringLiteral("catA:TRAS@")});
-    // The category text, then the tree mode of a drag category.
-    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KATRAS@"), QStringLiteral("treedrag@")}));
+    // The category text, then the tree mode of a drag category; the delays
+    // an unknown controller may hold from a handicap pair are cleared.
+    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KATRAS@"), QStringLiteral("treedrag@"),
+                                         QStringLiteral("tmpDialA0@"), QStringLiteral("tmpDialB0@")}));
     QCOMPARE(f.lanes->lblDial, QStringLiteral("DialAuto: N"));
 
     const QString placa = f.carro(tra);
@@ -48,6 +50,10 @@ void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
     QSignalSpy foco(f.lanes.get(), &LaneEntry::focoPlacaB);
     QVERIFY(f.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
     const LaneData &a = f.lanes->lane('A');
+    // The heat is the car's next in this event and category.
+    const QString heat = QString::number(
+        f.scalar("select count(*) from resultados where cod_veiculo=? and cod_categoria=? and cod_evento=?",
+                 {cod, tra, f.evento}) + 1);
     QCOMPARE(a.codVeiculo, cod);
     QCOMPARE(a.tempoMin, 6.5);
     QCOMPARE(a.txtPainel, QStringLiteral("TRAS"));
@@ -65,10 +71,10 @@ void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
                                  QStringLiteral("carA:") + f.value("select veiculo from veiculo where codigo=?", {cod})
                                                                .toString() + '@',
                                  QStringLiteral("posAntA:") + pos + '@', QStringLiteral("catA:TRAS@"),
-                                 QStringLiteral("celularA:") + fmt::soDigitos(celular) + '@'}));
+                                 QStringLiteral("celularA:") + fmt::soDigitos(celular) + '@',
+                                 QStringLiteral("BatA:") + heat + '@'}));
     QCOMPARE(f.written, QStringList{QStringLiteral("KATRAS@")});
-    // The heat box of lane A is the operator's.
-    QCOMPARE(f.lanes->labels('A').bateria, QStringLiteral("1"));
+    QCOMPARE(f.lanes->labels('A').bateria, heat);
 }
 
 void TestLaneEntry::laneBLookupFillsHeatAndSendsIt()
@@ -77,21 +83,30 @@ void TestLaneEntry::laneBLookupFillsHeatAndSendsIt()
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     const int dia = f.categoria("DIA");
     f.lanes->categoriaLista('B', dia);
-    QVERIFY(f.written.isEmpty());  // lane B sends no category text or tree mode here
+    // Lane B's scoreboard gets its category; with no category on lane A the
+    // tree follows lane B's.
+    QCOMPARE(f.hub, QStringList{QStringLiteral("catB:DIANT@")});
+    QTRY_COMPARE(f.written.mid(0, 2), (QStringList{QStringLiteral("KBDIAN@"), QStringLiteral("treepro@")}));
+    f.drain();
+    f.written.clear();
+    f.lanes->categoriaLista('A', f.categoria("TRA"));
+    f.lanes->categoriaLista('B', dia);
+    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KATRAS@"), QStringLiteral("treedrag@"),
+                                         QStringLiteral("KBDIAN@")}));  // lane A's tree stays
     const QString placa = f.carro(dia);
     const int cod = f.codVeiculo(placa);
     f.hub.clear();
     QVERIFY(f.lanes->buscaCarro('B', placa, 1, QString()));
-    const int runs = f.scalar("select count(*) from resultados where cod_veiculo=? and cod_categoria=? and tfinal > 1",
-                              {cod, dia});
+    const int runs = f.scalar("select count(*) from resultados where cod_veiculo=? and cod_categoria=? and cod_evento=?",
+                              {cod, dia, f.evento});
     QCOMPARE(f.lanes->labels('B').bateria, QString::number(runs + 1));
-    QCOMPARE(f.lanes->labels('B').categ, QStringLiteral("DIANTEIRA ATÉ 2.0"));
+    QCOMPARE(f.lanes->labels('B').categ, QStringLiteral("DIA - DIANTEIRA ATÉ 2.0"));
     QCOMPARE(f.hub.first(), QStringLiteral("num_pilotoB:") + placa + '@');
     QCOMPARE(f.hub.last(), QStringLiteral("BatB:%1@").arg(runs + 1));
     QCOMPARE(f.hub.size(), 7);
 }
 
-void TestLaneEntry::refusalsLeaveTheLaneAsItWas_data()
+void TestLaneEntry::refusalsLeaveNoCarOnTheLane_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
@@ -106,7 +121,7 @@ void TestLaneEntry::refusalsLeaveTheLaneAsItWas_data()
                                                 << "A categoria da pista A não existe mais. Selecione a categoria de novo.";
 }
 
-void TestLaneEntry::refusalsLeaveTheLaneAsItWas()
+void TestLaneEntry::refusalsLeaveNoCarOnTheLane()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
@@ -137,7 +152,10 @@ void TestLaneEntry::refusalsLeaveTheLaneAsItWas()
     QVERIFY(!f.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
     QCOMPARE(f.dialogs.lastText(), message);
     QCOMPARE(f.lanes->lane('A').codVeiculo, 0);
-    QCOMPARE(f.lanes->labels('A').piloto, before.piloto);
+    if (kind == QLatin1String("removed"))
+        QCOMPARE(f.lanes->labels('A').piloto, before.piloto);
+    else
+        QCOMPARE(f.lanes->labels('A').piloto, placa.isEmpty() ? QString() : placa + QStringLiteral(" - não encontrado"));
     QVERIFY(f.hub.isEmpty());
 }
 
@@ -149,23 +167,25 @@ void TestLaneEntry::randomCategoryTakesInscriptionAndRefusesTwo()
     const QString placa = f.carro(out);
     QVERIFY(f.lanes->buscaCarro('A', placa, 0, QString()));
     QCOMPARE(f.lanes->lane('A').codCateg, out);
-    QCOMPARE(f.lanes->labels('A').categ, QStringLiteral("OUTLAW 4X4"));
+    QCOMPARE(f.lanes->labels('A').categ, QStringLiteral("OUT - OUTLAW 4X4"));
     QCOMPARE(f.lanes->labels('A').listaCateg, out);
     QCOMPARE(f.hub.first(), QStringLiteral("catA:OUTLW@"));
     QVERIFY(f.hub.last().startsWith(QStringLiteral("BatA:")));
-    // Category text, car number, category text again, 20 ms apart.
-    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KAOUTL@"), QStringLiteral("ZA ") + placa + '@',
-                                         QStringLiteral("KAOUTL@")}));
+    // Category text, the category's tree, car number, category text again, 20 ms apart.
+    QTRY_COMPARE(f.written, (QStringList{QStringLiteral("KAOUTL@"), QStringLiteral("treelista@"),
+                                         QStringLiteral("tmpDialA0@"), QStringLiteral("tmpDialB0@"),
+                                         QStringLiteral("ZA ") + placa + '@', QStringLiteral("KAOUTL@")}));
 
     // Inscribed in two categories of the event: found in normal mode, refused here.
     const QString duplo = f.novoCarro(QStringLiteral("777"), {out, f.categoria("DIA")});
     f.lanes->categoriaLista('B', out);
     QVERIFY(f.lanes->buscaCarro('B', duplo, 1, QStringLiteral("1")));
     const int codB = f.lanes->lane('B').codVeiculo;
+    QVERIFY(codB != 0);
     QVERIFY(!f.lanes->buscaCarro('B', duplo, 0, QStringLiteral("1")));
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("Veiculo nao Encontrado"));
-    QCOMPARE(f.lanes->lane('B').codVeiculo, codB);
-    QCOMPARE(f.lanes->labels('B').piloto, QString());
+    QCOMPARE(f.lanes->lane('B').codVeiculo, 0);
+    QCOMPARE(f.lanes->labels('B').piloto, duplo + QStringLiteral(" - não encontrado"));
 }
 
 void TestLaneEntry::trainingNeedsNoInscriptionAndKeepsT()
@@ -190,6 +210,15 @@ void TestLaneEntry::trainingNeedsNoInscriptionAndKeepsT()
     QVERIFY(f.lanes->buscaCarro('B', outro, 1, QStringLiteral("T")));
     QCOMPARE(f.lanes->lane('B').codVeiculo, 0);
     QVERIFY(f.dialogs.shown.isEmpty());
+
+    // A number found after one that was: no driver of the first stays on the lane.
+    QVERIFY(f.lanes->buscaCarro('B', placa, 1, QStringLiteral("T")));
+    QCOMPARE(f.lanes->lane('B').piloto, QStringLiteral("TREINADOR"));
+    QVERIFY(f.lanes->buscaCarro('B', QStringLiteral("99999"), 1, QStringLiteral("T")));
+    QCOMPARE(f.lanes->lane('B').codVeiculo, 0);
+    QCOMPARE(f.lanes->lane('B').piloto, QString());
+    QCOMPARE(f.lanes->lane('B').veiculo, QString());
+    QCOMPARE(f.lanes->labels('B').piloto, QStringLiteral("99999 - não encontrado"));
 }
 
 void TestLaneEntry::rankingBestTimeAndDial()
@@ -251,10 +280,11 @@ void TestLaneEntry::duelLightNeedsSameEliminationCategory()
     f.lanes->categoriaLista('B', mm);
     QCOMPARE(f.lanes->mataMata, QStringLiteral("S"));
     QCOMPARE(luz.last().at(0).toBool(), true);
-    // A duel category is no ordinary category: its rules read empty, and
-    // lane A's close-up sends the Pro tree.
-    QCOMPARE(f.lanes->lblDial, QStringLiteral("DialAuto: "));
-    QTRY_VERIFY(f.written.contains(QStringLiteral("treepro@")));
+    // A duel category's rules read empty, but it runs on its own tree (drag).
+    QCOMPARE(f.lanes->lane('A').temRegras, false);
+    QCOMPARE(f.lanes->lblDial, QStringLiteral("DialAuto: N"));
+    QTRY_VERIFY(f.written.contains(QStringLiteral("treedrag@")));
+    QVERIFY(!f.written.contains(QStringLiteral("treepro@")));
     f.lanes->categoriaLista('B', f.categoria("TT"));
     QCOMPARE(f.lanes->mataMata, QStringLiteral("N"));
     QCOMPARE(luz.last().at(0).toBool(), false);

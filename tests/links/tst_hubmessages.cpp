@@ -58,7 +58,7 @@ void TestHubMessages::carSequence_data()
                       "catA:TURBO DIA@|celularA:11987654321@";
     const QString b = "num_pilotoB:123@|pilB:JOÃO D'ÁVILA@|carB:GOL@|posAntB:3º@|catB:TURBO DIA@|"
                       "celularB:11987654321@|BatB:2@";
-    QTest::newRow("normal A, no heat") << int(LookupMode::Normal) << "A" << a.split('|');
+    QTest::newRow("normal A, heat last") << int(LookupMode::Normal) << "A" << (a + "|BatA:2@").split('|');
     QTest::newRow("normal B, heat last, no leading category") << int(LookupMode::Normal) << "B" << b.split('|');
     QTest::newRow("random A") << int(LookupMode::RandomCategory) << "A" << (a + "|BatA:2@").split('|');
     QTest::newRow("random B") << int(LookupMode::RandomCategory) << "B"

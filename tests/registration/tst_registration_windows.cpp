@@ -80,6 +80,8 @@ private slots:
         click(&w, "btnSalvar");
         QVERIFY(s.dialogs.lastText().contains(QStringLiteral("não é uma data válida")));
         type(&w, "edtData", QStringLiteral("28022025"));
+        type(&w, "edtParcial01", QStringLiteral("60"));
+        type(&w, "edtParcial02", QStringLiteral("120"));
         type(&w, "edtLinkSite", QStringLiteral("HTTPS://Tempos.example/final"));
         QCOMPARE(child<QLineEdit>(&w, "edtLinkSite")->text(), QStringLiteral("https://tempos.example/final"));
         click(&w, "btnSalvar");
@@ -87,6 +89,8 @@ private slots:
         const int codigo = w.qryEvento->integer(QStringLiteral("CODIGO"));
         QVERIFY(codigo > 0);
         QCOMPARE(s.scalar("select data from evento where codigo=?", {codigo}).toDate(), QDate(2025, 2, 28));
+        QCOMPARE(s.scalar("select parcial01 || '/' || parcial02 from evento where codigo=?", {codigo}).toString(),
+                 QStringLiteral("60/120"));
         // No QR bitmap was chosen: one is made from the link, file and blob alike.
         QFile qrFile(TfrmCadEvento::qrCodePath(codigo));
         QVERIFY(qrFile.open(QIODevice::ReadOnly));

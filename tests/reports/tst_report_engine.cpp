@@ -1,5 +1,6 @@
 #include "PdfText.h"
 #include "Dialogs.h"
+#include "FullDisk.h"
 #include "Render.h"
 #include "Report.h"
 
@@ -248,6 +249,17 @@ private slots:
         QVERIFY(err.contains("x.html"));
         QVERIFY(!writePdf(Document(), path("vazio.pdf"), &err));
         QVERIFY(!err.isEmpty());
+
+        // A full disk fails at the write, not the open: no cut file is left.
+        FullDisk disk(QStringLiteral("16k"));
+        if (!disk.ok())
+            return;
+        Document big = groupedListing(400).layout();
+        err.clear();
+        QVERIFY(!writeHtml(big, disk.path() + QStringLiteral("/r.html"), &err));
+        QVERIFY(err.contains(QStringLiteral("r.html")));
+        QVERIFY(!writePdf(big, disk.path() + QStringLiteral("/r.pdf"), &err));
+        QVERIFY2(disk.files().isEmpty(), qPrintable(disk.files().join(QLatin1Char(' '))));
     }
 
     void previewOffersPdfAndHtmlAndClosesUnderTheSeam()

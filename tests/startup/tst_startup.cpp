@@ -146,15 +146,22 @@ void TestStartup::championshipListAndSearch()
 
     TfrmBuscaCampeonato w(&dm);
     w.show();
-    // Every event lists its championship once, newest first; none without events.
-    QCOMPARE(listRows(&w), 7);
+    // Each championship with events once, by its newest event; none without events.
+    QCOMPARE(listRows(&w), 3);
     QDate previous = QDate(9999, 1, 1);
+    QSet<QString> names;
     for (int r = 0; r < w.qryLista->recordCount(); ++r) {
         const QDate d = w.qryLista->value(r, QStringLiteral("DATA")).toDate();
         QVERIFY(d <= previous);
         previous = d;
-        QVERIFY(w.qryLista->value(r, QStringLiteral("CAMPEONATO")).toString() != QLatin1String("SEM ETAPAS"));
+        const QString name = w.qryLista->value(r, QStringLiteral("CAMPEONATO")).toString();
+        QVERIFY(name != QLatin1String("SEM ETAPAS"));
+        QVERIFY(!names.contains(name));
+        names.insert(name);
     }
+    QSqlQuery newest = store::exec(m_db->db(), QStringLiteral("select first 1 cod_campeonato from evento order by data desc, cod_campeonato desc"));
+    QVERIFY(newest.next());
+    QCOMPARE(w.qryLista->value(0, QStringLiteral("CODIGO")).toInt(), newest.value(0).toInt());
     auto *search = w.findChild<QLineEdit *>(QStringLiteral("edtPesquisa"));
     QTest::keyClicks(search, QStringLiteral("cross"));
     QCOMPARE(listRows(&w), 1);
@@ -165,7 +172,7 @@ void TestStartup::championshipListAndSearch()
     QCOMPARE(listRows(&w), 1);
     search->clear();
     QTest::keyClicks(search, QStringLiteral("jeep"));
-    QCOMPARE(listRows(&w), 3);
+    QCOMPARE(listRows(&w), 1);
     // Enter in the box chooses the current line.
     chooseRow(&w);
     QTest::keyClick(search, Qt::Key_Return);

@@ -23,6 +23,10 @@ LaneBinding::LaneBinding(LaneEntry *lanes, TDM *dm, const LaneControls &a, const
         if (m_b.edtPlaca)
             m_b.edtPlaca->setFocus();
     });
+    connect(m_lanes, &LaneEntry::focoBateria, this, [this](QChar lane) {
+        if (QComboBox *heat = controls(lane).cbBateria)
+            heat->setFocus();
+    });
     connect(m_lanes, &LaneEntry::placasMudaram, this, [this] {
         for (QChar lane : {QLatin1Char('A'), QLatin1Char('B')})
             if (QLineEdit *box = controls(lane).edtPlaca)
@@ -38,15 +42,23 @@ void LaneBinding::bind(QChar lane)
     const LaneControls &c = controls(lane);
     if (c.btnSelCat)
         connect(c.btnSelCat, &QToolButton::clicked, this, [this, lane] { selCat(lane); });
-    if (c.DBLBoxCat)
-        connect(c.DBLBoxCat, qOverload<int>(&QComboBox::activated), this, [this, lane](int index) {
-            const int code = controls(lane).DBLBoxCat->itemData(index).toInt();
-            if (code != 0)
-                m_lanes->categoriaLista(lane, code);
+    if (c.DBLBoxCat) {
+        // A choice in the open list counts at once; walking the closed list
+        // with the keys (arrows, a typed letter) counts when the operator
+        // leaves it or presses Enter, so the controller is not sent every
+        // category passed on the way.
+        connect(c.DBLBoxCat, qOverload<int>(&QComboBox::activated), this, [this, lane](int) {
+            if (m_andando)
+                m_pendente[lane == QLatin1Char('B')] = true;
+            else
+                escolheDaLista(lane);
         });
+        c.DBLBoxCat->installEventFilter(this);
+    }
     if (c.edtPlaca)
         c.edtPlaca->installEventFilter(this);
     if (c.cbBateria) {
+        c.cbBateria->lineEdit()->installEventFilter(this);
         connect(c.cbBateria, qOverload<int>(&QComboBox::activated), this, [this, lane](int) {
             m_lanes->bateriaEscolhida(lane, controls(lane).cbBateria->currentText());
         });
@@ -73,6 +85,14 @@ void LaneBinding::bind(QChar lane)
                               {QStringLiteral("VEICULO"), QStringLiteral("Veículo")}},
                              this))
             ->bindView(c.gridPilotos);
+}
+
+void LaneBinding::escolheDaLista(QChar lane)
+{
+    m_pendente[lane == QLatin1Char('B')] = false;
+    const int code = controls(lane).DBLBoxCat->currentData().toInt();
+    if (code != 0)
+        m_lanes->categoriaLista(lane, code);
 }
 
 void LaneBinding::selCat(QChar lane)
@@ -119,15 +139,16 @@ void LaneBinding::mirror()
         set(c.DBTextVeiculo, hasCar ? car->text(QStringLiteral("VEICULO")) : QString());
         set(c.DBTextCelular, hasCar ? car->displayText(QStringLiteral("CELULAR")) : QString());
         if (c.cbBateria && c.cbBateria->currentText() != l.bateria) {
-            const int index = c.cbBateria->findText(l.bateria);
-            if (index >= 0)
-                c.cbBateria->setCurrentIndex(index);
-            else
+            const int index = l.bateria.isEmpty() ? -1 : c.cbBateria->findText(l.bateria);
+            c.cbBateria->setCurrentIndex(index);
+            if (index < 0)
                 c.cbBateria->setEditText(l.bateria);
         }
-        if (c.DBLBoxCat && l.listaCateg != 0) {
+        // Blank until a category is chosen: a first entry shown as chosen
+        // would look the car up in no category at all.
+        if (c.DBLBoxCat && !m_pendente[lane == QLatin1Char('B')]) {
             const QSignalBlocker block(c.DBLBoxCat);
-            c.DBLBoxCat->setCurrentIndex(c.DBLBoxCat->findData(l.listaCateg));
+            c.DBLBoxCat->setCurrentIndex(l.listaCateg != 0 ? c.DBLBoxCat->findData(l.listaCateg) : -1);
         }
     }
     m_mirroring = false;
@@ -135,20 +156,75 @@ void LaneBinding::mirror()
 
 bool LaneBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    const QChar lane = watched == m_b.edtPlaca ? QLatin1Char('B') : QLatin1Char('A');
+    for (QChar lane : {QLatin1Char('A'), QLatin1Char('B')}) {
+        const LaneControls &c = controls(lane);
+        if (watched == c.edtPlaca && event->type() == QEvent::KeyPress)
+            return teclaPlaca(lane, static_cast<QKeyEvent *>(event));
+        if (watched == c.DBLBoxCat)
+            return eventoLista(lane, event);
+        if (c.cbBateria && watched == c.cbBateria->lineEdit() && event->type() == QEvent::KeyPress)
+            return teclaBateria(lane, static_cast<QKeyEvent *>(event));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool LaneBinding::teclaPlaca(QChar lane, QKeyEvent *key)
+{
     const LaneControls &c = controls(lane);
-    auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         m_lanes->labels(lane).placa = c.edtPlaca->text();
         m_lanes->buscaCarro(lane, c.edtPlaca->text(), m_catAleat ? m_catAleat() : 1,
                             c.cbBateria ? c.cbBateria->currentText() : QString());
         return true;
     }
-    // Navigation and editing keys keep working; only text is filtered.
+    // Only printable text is filtered: Tab, Backspace and the editing and
+    // moving keys keep working.
     const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+    if (text.isEmpty() || !text.at(0).isPrint())
         return false;
     return !LaneEntry::teclaAceita(text.at(0));
+}
+
+bool LaneBinding::eventoLista(QChar lane, QEvent *event)
+{
+    const LaneControls &c = controls(lane);
+    const bool pendente = m_pendente[lane == QLatin1Char('B')];
+    if (event->type() == QEvent::FocusOut) {
+        if (pendente)
+            escolheDaLista(lane);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (pendente)
+            escolheDaLista(lane);
+        if (c.edtPlaca && c.edtPlaca->isEnabled())
+            c.edtPlaca->setFocus();
+        return true;
+    }
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    // The list handles the key itself; what it chooses on the way waits.
+    m_andando = true;
+    c.DBLBoxCat->event(event);
+    m_andando = false;
+    return true;
+}
+
+bool LaneBinding::teclaBateria(QChar lane, QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    const LaneControls &c = controls(lane);
+    m_lanes->bateriaEscolhida(lane, c.cbBateria->currentText());
+    // After lane A's heat comes lane B: its car when it has a category.
+    if (lane == QLatin1Char('A')) {
+        if (m_b.edtPlaca && m_b.edtPlaca->isEnabled() && m_lanes->lane(QLatin1Char('B')).codCateg != 0)
+            m_b.edtPlaca->setFocus();
+        else if (m_b.DBLBoxCat)
+            m_b.DBLBoxCat->setFocus();
+    }
+    return true;
 }

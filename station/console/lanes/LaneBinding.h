@@ -10,6 +10,7 @@
 
 class LaneEntry;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -61,10 +62,16 @@ private:
     const LaneControls &controls(QChar lane) const { return lane == QLatin1Char('B') ? m_b : m_a; }
     void bind(QChar lane);
     void selCat(QChar lane);
+    void escolheDaLista(QChar lane);
+    bool teclaPlaca(QChar lane, QKeyEvent *key);
+    bool eventoLista(QChar lane, QEvent *event);
+    bool teclaBateria(QChar lane, QKeyEvent *key);
 
     LaneEntry *m_lanes;
     TDM *m_dm;
     LaneControls m_a, m_b;
     std::function<int()> m_catAleat;
     bool m_mirroring = false;
+    bool m_andando = false;               // a key walks a closed category list
+    bool m_pendente[2] = {false, false};  // lane A, B: a walked-to category not yet taken
 };

@@ -147,10 +147,42 @@ void LaneEntry::recarregaInscritos(QChar lane)
 void LaneEntry::aplicaRegras(QChar lane, const lanes::Categoria &c)
 {
     LaneData &s = this->lane(lane);
-    s.temRegras = c.existe;
-    s.lista = c.lista;
-    s.treeMode = c.treeMode;
+    const lanes::Categoria r = regras(lane, c);
+    s.temRegras = r.existe;
+    s.lista = r.lista;
+    // The tree is the category's own, a duel's or a list's too: a DRAG duel
+    // runs on the DRAG tree.
+    s.treeMode = c.existe ? c.treeMode : 0;
     s.dialAuto = c.dialAuto;
+}
+
+void LaneEntry::enviaArvore(QChar lane)
+{
+    // The tree follows lane A's category; lane B's only while lane A has none.
+    if (lane == QLatin1Char('B') && m_a->codCateg != 0)
+        return;
+    const LaneData &par = lanes::pairTree(*m_a, *m_b);
+    lblDial = QStringLiteral("DialAuto: ") + par.dialAuto;
+    if (m_queue)
+        for (const QString &c : m_tree->commands(par.treeMode))
+            m_queue->enqueue(c, cmd::kLaneEntryGapMs);
+}
+
+void LaneEntry::limpaCarro(QChar lane, const QString &placa)
+{
+    LaneData &s = this->lane(lane);
+    s.codVeiculo = 0;
+    s.placa.clear();
+    s.piloto.clear();
+    s.veiculo.clear();
+    s.celular.clear();
+    s.noShark.clear();
+    s.melhorPista = 0;
+    LaneLabels &l = labels(lane);
+    l.piloto = placa.isEmpty() ? QString() : placa + QStringLiteral(" - não encontrado");
+    l.pos.clear();
+    l.melhorTempo = QStringLiteral("0.000");
+    q(lane).resultPiloto->close();
 }
 
 void LaneEntry::mostraTempoMinimo(QChar lane, double tempoMin)
@@ -178,9 +210,15 @@ void LaneEntry::posicao(QChar lane)
         labels(lane).pos = pos;
 }
 
-void LaneEntry::preencheBateria(QChar lane)
+bool LaneEntry::propoeBateria(QChar lane)
 {
-    labels(lane).bateria = QString::number(q(lane).resultPiloto->recordCount() + 1);
+    const LaneData &s = this->lane(lane);
+    const QString proxima = QString::number(
+        lanes::corridasNoEvento(m_dm->database(), codEvento(), s.codCateg, s.codVeiculo) + 1);
+    // A heat the list does not hold would only make "Salvar" refuse: the
+    // operator chooses it instead.
+    labels(lane).bateria = lanes::heatItems(lane).contains(proxima) ? proxima : QString();
+    return !labels(lane).bateria.isEmpty();
 }
 
 void LaneEntry::enviaSequencia(QChar lane, Busca modo)
@@ -222,8 +260,9 @@ void LaneEntry::melhorTempoEDial(QChar lane)
             labels(lane).melhorTempo = fmt::pointForm(tempo);
         }
     }
-    // Both lanes follow lane A's category for the tree.
-    if (m_a->temRegras && m_a->treeMode == 2 && m_a->dialAuto == QLatin1String("S")) {
+    // Both lanes follow the pair's category for the tree.
+    const LaneData &par = lanes::pairTree(*m_a, *m_b);
+    if (par.treeMode == 2 && par.dialAuto == QLatin1String("S")) {
         const cmd::Handicap h = cmd::handicap(true, m_a->melhorPista, m_b->melhorPista);
         if (h.dialA > 0) {
             m_a->dial = h.dialA;
@@ -255,40 +294,39 @@ bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem,
             return false;
         }
         if (!abreCarro(lane, m, placa) || q(lane).piloto->recordCount() != 1) {
+            // The number on the lane is not the last car's any more.
+            limpaCarro(lane, placa);
+            emit changed();
             dlg::info(nullptr, kNaoEncontrado);
             return false;
         }
         leCarro(lane);
         abreResultados(lane);
+        aplicaRegras(lane, categ);
         const lanes::Categoria r = regras(lane, categ);
-        aplicaRegras(lane, r);
         s.tempoMin = r.tempoMinimo;
         mostraTempoMinimo(lane, s.tempoMin);
         if (laneA) {
-            s.txtPainel = r.txtPainel;
+            s.txtPainel = categ.txtPainel;
             enviaPainel(lane, false, placa);
-        } else {
-            l.categ = r.categoria;
         }
         posicao(lane);
-        if (!laneA)
-            preencheBateria(lane);
+        const bool temBateria = propoeBateria(lane);
         enviaSequencia(lane, m);
-        if (laneA)
-            emit focoPlacaB();
         melhorTempoEDial(lane);
         emit changed();
+        proximoCampo(lane, temBateria);
         return true;
     }
 
     if (m == Busca::Treino) {
-        if (abreCarro(lane, m, placa)) {
+        if (abreCarro(lane, m, placa))
             // The car is on the lane: without its code a training pair could
             // never pass the save's "at least one car" check.
             leCarro(lane);
-        }
-        if (laneA)
-            emit focoPlacaB();
+        else
+            // Another car's driver must not go into this number's training row.
+            limpaCarro(lane, placa);
         // The heat stays "T": the save stores a training heat by that mark.
         l.bateria = lanes::kTreino;
         enviaSequencia(lane, m);
@@ -296,58 +334,56 @@ bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem,
             enviaPainel(lane, true, placa);
         melhorTempoEDial(lane);
         emit changed();
+        proximoCampo(lane, true);
         return true;
     }
 
     // Random category: the inscription tells the category.
-    q(lane).resultPiloto->close();
     q(lane).piloto->close();
     q(lane).pilotosCateg->close();
-    l.piloto.clear();
     if (!abreCarro(lane, m, placa) || q(lane).piloto->recordCount() != 1) {
-        dlg::info(nullptr, kNaoEncontradoAleatorio);
-        melhorTempoEDial(lane);
+        limpaCarro(lane, placa);
         emit changed();
+        dlg::info(nullptr, kNaoEncontradoAleatorio);
         return false;
     }
     leCarro(lane);
     s.codCateg = q(lane).piloto->integer(QStringLiteral("COD_CATEGORIA"));
     l.listaCateg = s.codCateg;
     abreResultados(lane);
-    const lanes::Categoria r = regras(lane, lanes::leCategoria(m_dm->database(), s.codCateg));
-    aplicaRegras(lane, r);
-    l.categ = r.categoria;
+    const lanes::Categoria categ = lanes::leCategoria(m_dm->database(), s.codCateg);
+    aplicaRegras(lane, categ);
+    l.categ = categ.sigla + QStringLiteral(" - ") + categ.categoria;
     abreInscritos(lane);
-    s.tempoMin = r.tempoMinimo;
+    s.tempoMin = regras(lane, categ).tempoMinimo;
     mostraTempoMinimo(lane, s.tempoMin);
-    s.txtPainel = r.txtPainel;
+    s.txtPainel = categ.txtPainel;
     enviaPainel(lane, false, placa);
+    enviaArvore(lane);
     posicao(lane);
-    if (laneA)
-        emit focoPlacaB();
-    preencheBateria(lane);
+    const bool temBateria = propoeBateria(lane);
     enviaSequencia(lane, m);
     enviaPainel(lane, true, placa);
     melhorTempoEDial(lane);
     emit changed();
+    proximoCampo(lane, temBateria);
     return true;
+}
+
+void LaneEntry::proximoCampo(QChar lane, bool temBateria)
+{
+    if (!temBateria)
+        emit focoBateria(lane);
+    else if (lane == QLatin1Char('A'))
+        emit focoPlacaB();
 }
 
 void LaneEntry::categoriaDialogo(QChar lane, int codCateg)
 {
-    if (codCateg == 0)
-        return;
-    const lanes::Categoria c = lanes::leCategoria(m_dm->database(), codCateg);
-    if (!c.existe)
-        return;
-    LaneData &s = this->lane(lane);
-    s.codCateg = codCateg;
-    labels(lane).categ = c.sigla + QStringLiteral(" - ") + c.categoria;
-    labels(lane).listaCateg = codCateg;
-    abreInscritos(lane);
-    s.tempoMin = c.tempoMinimo;
-    mostraTempoMinimo(lane, s.tempoMin);
-    emit changed();
+    // The picker and the list choose a category the same way: its rules,
+    // its scoreboard text and the tree.
+    if (codCateg != 0)
+        categoriaLista(lane, codCateg);
 }
 
 void LaneEntry::categoriaLista(QChar lane, int codCateg)
@@ -369,21 +405,15 @@ void LaneEntry::categoriaLista(QChar lane, int codCateg)
 
     l.categ = c.sigla + QStringLiteral(" - ") + c.categoria;
     abreInscritos(lane);
-    const lanes::Categoria r = regras(lane, c);
-    aplicaRegras(lane, r);
+    aplicaRegras(lane, c);
     s.tempoMin = c.tempoMinimo;
     mostraTempoMinimo(lane, s.tempoMin);
+    // Both lanes' scoreboards and hub readers get the category's text.
     s.txtPainel = c.txtPainel;
     send(hub::category(lane, s.txtPainel));
-    if (lane == QLatin1Char('A')) {
-        if (m_queue) {
-            m_queue->enqueue(cmd::categoryText(lane, s.txtPainel), cmd::kLaneEntryGapMs);
-            const QString tree = cmd::treeMode(r.treeMode);
-            if (!tree.isEmpty())
-                m_queue->enqueue(tree, cmd::kLaneEntryGapMs);
-        }
-        lblDial = QStringLiteral("DialAuto: ") + r.dialAuto;
-    }
+    if (m_queue)
+        m_queue->enqueue(cmd::categoryText(lane, s.txtPainel), cmd::kLaneEntryGapMs);
+    enviaArvore(lane);
     emit changed();
 }
 
@@ -426,6 +456,9 @@ void LaneEntry::novaLargada()
         LaneLabels &lb = labels(l);
         lb.placa.clear();
         lb.piloto.clear();
+        // Each pair gets its own heats: a value left from the last pair
+        // would be stored unseen.
+        lb.bateria.clear();
         lb.tmpDial = QStringLiteral("0.000");
         lb.melhorTempo = QStringLiteral("0.000");
         abreInscritos(l);

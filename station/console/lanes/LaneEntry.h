@@ -11,6 +11,7 @@
 
 #include "LaneQueries.h"
 #include "LaneState.h"
+#include "TreeSetting.h"
 
 #include <QObject>
 
@@ -35,6 +36,10 @@ public:
         m_a = a;
         m_b = b;
     }
+    // The controller's tree as the station last set it (the link's; a
+    // private one until given).
+    void useTree(TreeSetting *tree) { m_tree = tree; }
+
     LaneLabels &labels(QChar lane) { return lane == QLatin1Char('B') ? m_lb : m_la; }
     const LaneLabels &labels(QChar lane) const { return lane == QLatin1Char('B') ? m_lb : m_la; }
 
@@ -88,6 +93,8 @@ signals:
     // Labels, state or the duel light changed: the window mirrors them.
     void changed();
     void focoPlacaB();
+    // The lane's heat could not be proposed: the operator types it there.
+    void focoBateria(QChar lane);
     // The car boxes' texts were set here (lane swap, new run); only then do
     // they go to the boxes, never over what the operator is typing.
     void placasMudaram();
@@ -113,7 +120,15 @@ private:
     void enviaPainel(QChar lane, bool comPlaca, const QString &placa);
     void posicao(QChar lane);
     void enviaSequencia(QChar lane, lanes::Busca modo);
-    void preencheBateria(QChar lane);
+    // The car's next heat in this event and category; false (and empty)
+    // when the heat list has no such heat.
+    bool propoeBateria(QChar lane);
+    // Where the focus goes after a look-up: the heat when it is empty, else
+    // lane B's car box after lane A.
+    void proximoCampo(QChar lane, bool temBateria);
+    void enviaArvore(QChar lane);
+    // A look-up that found nothing: no earlier car's data stays on the lane.
+    void limpaCarro(QChar lane, const QString &placa);
     void melhorTempoEDial(QChar lane);
     void send(const QString &message) { emit hubMessage(message); }
 
@@ -124,4 +139,6 @@ private:
     LaneData *m_b = &m_ownB;
     LaneLabels m_la, m_lb;
     Queries m_qa{}, m_qb{};
+    TreeSetting m_ownTree;
+    TreeSetting *m_tree = &m_ownTree;
 };

@@ -48,6 +48,24 @@ QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeic
     return QString();
 }
 
+int corridasNoEvento(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
+{
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select count(*) from resultados where cod_evento=? and cod_categoria=? "
+                                             "and cod_veiculo=? and sharktank is distinct from 'S'"),
+                              {codEvento, codCateg, codVeiculo});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool inscrito(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
+{
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select first 1 1 from inscricao where cod_evento=? and cod_categoria=? "
+                                             "and cod_veiculo=? and valido='S'"),
+                              {codEvento, codCateg, codVeiculo});
+    return q.next();
+}
+
 QStringList sqlCarro(Busca modo)
 {
     // A left join: a training heat needs no inscription, and the other

@@ -30,6 +30,13 @@ Categoria leCategoria(const QSqlDatabase &db, int codigo);
 // training heats left out, ties in the database's order.
 QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo);
 
+// The car's runs in the category at this event, shark-tank copies left
+// out: its next heat is one more.
+int corridasNoEvento(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo);
+
+// The car holds an approved inscription in the category at this event.
+bool inscrito(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo);
+
 enum class Busca { Normal, Treino, Aleatorio, PorCodigo };
 
 // qryPilotoA's lines for a look-up mode; every value is a parameter

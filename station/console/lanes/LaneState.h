@@ -23,9 +23,10 @@ struct LaneData {
     QString celular;
     QString noShark;
 
-    // The rule query's row (qryCatA); all empty when it found no category.
+    // The rule query's row (qryCatA); empty when it found no category.
     bool temRegras = false;
     QString lista;
+    // The category's tree and automatic dial-in, whatever its kind.
     int treeMode = 0;
     QString dialAuto;
 };
@@ -61,5 +62,9 @@ inline QStringList heatItems(QChar lane)
 }
 
 inline const QString kTreino = QStringLiteral("T");
+
+// The lane whose category sets the controller's tree for a pair: lane A,
+// or lane B while lane A has no category.
+inline const LaneData &pairTree(const LaneData &a, const LaneData &b) { return a.codCateg != 0 ? a : b; }
 
 }  // namespace lanes

@@ -124,6 +124,10 @@ QString RunRecorder::checaNormal(const SaveRequest &r, QString *colVenc, QString
             return QStringLiteral("Selecionar a Categoria da pista %1!").arg(l);
         if (!lanes::leCategoria(db, s.codCateg).existe)
             return QStringLiteral("A categoria da pista %1 não existe mais. Selecione a categoria de novo.").arg(l);
+        // A car put on the lane by a training look-up, its heat then changed
+        // to a normal one, must not become a ranked run without inscription.
+        if (!lanes::inscrito(db, r.codEvento, s.codCateg, s.codVeiculo))
+            return QStringLiteral("Veiculo não encontrado ou não inscrito!!");
     }
     if (!vencedorDuelo(r).isNull()) {
         // The result columns are named after the duel's category; a category
@@ -209,11 +213,13 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
         return recusa(QStringLiteral("O mesmo piloto esta selecionando nas 2 pistas. \nSalvamento abortado."));
     }
 
+    // The hub hears the statuses only of a save that passed its checks.
+    QStringList validos;
     for (QChar l : kLanes) {
         SaveLane &s = r.lane(l);
         if (s.values.queimou != QLatin1String("S")) {
             s.status = kValido;
-            emit hubMessage(hub::valid(l));
+            validos << hub::valid(l);
         } else {
             s.values.TFINAL = 99.999;
         }
@@ -339,6 +345,8 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     }
 
     out.kind = SaveOutcome::Kind::Saved;
+    for (const QString &m : validos)
+        emit hubMessage(m);
     for (int i = 0; i < 2; ++i)
         if (desclass[i])
             emit hubMessage(hub::disqualified(kLanes[i]));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -31,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size -= 3;
 
     ControllerProtocol p;
+    // The log's overflow goes to a file: a fuzz target stays off the disk.
+    p.runLog().setMaxLines(std::numeric_limits<int>::max());
     p.setRollingStart(flags & 1, velMax);
     p.setTotalPlacar(flags & 2 ? QStringLiteral("S") : QString());
     if (flags & 4)
