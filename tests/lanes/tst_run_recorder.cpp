@@ -313,6 +313,8 @@ void TestRunRecorder::refusalsChangeNothing_data()
     QTest::newRow("no category") << "nocateg" << "Selecionar pelo menos 1 Categoria!";
     QTest::newRow("heat A") << "heatA" << "Selecionar a Bateria da pista A!";
     QTest::newRow("heat B after a good lane A") << "heatB" << "Selecionar a Bateria da pista B!";
+    QTest::newRow("training car saved in a normal heat") << "training"
+                                                         << "Veiculo não encontrado ou não inscrito!!";
     QTest::newRow("category removed") << "removed"
                                       << "A categoria da pista B não existe mais. Selecione a categoria de novo.";
     QTest::newRow("duel without bracket columns")
@@ -329,7 +331,14 @@ void TestRunRecorder::refusalsChangeNothing()
     const int categ = kind == QLatin1String("duel") ? f.categoria("MM1") : f.categoria("DIA");
     const QString pa = f.novoCarro(QStringLiteral("701"), {categ});
     const QString pb = f.novoCarro(QStringLiteral("702"), {categ});
-    if (kind != QLatin1String("nocar")) {
+    if (kind == QLatin1String("training")) {
+        // Put on lane A by a training look-up (no inscription), its heat
+        // then changed to a normal one.
+        f.lanes->categoriaLista('A', categ);
+        QVERIFY(f.lanes->buscaCarro('A', f.novoCarro(QStringLiteral("703"), {}), 1, QStringLiteral("T")));
+        f.lanes->labels('A').bateria = QStringLiteral("1");
+        f.poe('B', categ, pb);
+    } else if (kind != QLatin1String("nocar")) {
         f.poe('A', categ, pa);
         f.poe('B', categ, kind == QLatin1String("samecar") ? pa : pb);
     }
@@ -346,10 +355,12 @@ void TestRunRecorder::refusalsChangeNothing()
         f.exec("delete from categoria where codigo=?", {r.b.codCateg});
     }
     const QString before = f.retrato();
+    f.hub.clear();
     const SaveOutcome o = f.rec->salvar(r);
     QCOMPARE(o.kind, SaveOutcome::Kind::Refused);
     QCOMPARE(f.dialogs.lastText(), message);
     QCOMPARE(f.retrato(), before);
+    QVERIFY2(f.hub.isEmpty(), qPrintable(f.hub.join(QString())));  // no status for a refused save
     QVERIFY(!f.log.lines().isEmpty());  // the log stays for the next try
 }
 
