@@ -502,6 +502,12 @@ void TfrmPrincipal::cadastroVeiculo(QChar lane)
 void TfrmPrincipal::salvaCorrida()
 {
     ControllerProtocol &p = m_link.protocol();
+    // F4 pressed while the cars are still running would store a half run
+    // ("ErroFA"/"ErroFB" with the times that came so far).
+    if (p.corridaEmCurso() &&
+        !dlg::ask(this, QStringLiteral("A corrida ainda não terminou: o controlador não mandou o fim.\nSalvar assim mesmo?"),
+                  QStringLiteral("Salvar"), dlg::Icon::Warning, false))
+        return;
     LiveDisplay &shown = p.display();
     SaveRequest r;
     m_lanes->preenche(r);

@@ -364,6 +364,7 @@ void ControllerProtocol::onNotice(Notice notice)
         autoStart(1, QStringLiteral("START-MANUAL@"));
         break;
     case Notice::Stop:
+        m_emCurso = false;
         changeButtons([](StartButtons &b) {
             b.alinharEnabled = true;
             b.alinharCaption = QStringLiteral("Check");
@@ -426,6 +427,7 @@ void ControllerProtocol::onNotice(Notice notice)
         break;
     }
     case Notice::RecebeuStop: {
+        m_emCurso = false;
         const bool newer = isNewerController();
         changeButtons([newer](StartButtons &b) {
             b.alinharEnabled = true;
@@ -459,6 +461,7 @@ void ControllerProtocol::setLampsDark(bool withBlue)
 void ControllerProtocol::fim()
 {
     m_buffer.clear();
+    m_emCurso = false;
     changeButtons([](StartButtons &b) {
         b.alinharCaption = QStringLiteral("Alinhar");
         b.alinharImage = 7;
@@ -506,6 +509,7 @@ void ControllerProtocol::largada()
         v->queimou.clear();
     }
     m_pistaRecebidaA = m_pistaRecebidaB = false;
+    m_emCurso = true;
     m_display.resetRunTexts(false);
     emit monitorUpdate(QStringLiteral("Largada"));
 }
@@ -600,6 +604,7 @@ void ControllerProtocol::clearForNewRun()
         v->queimou = QStringLiteral("N");
     }
     m_pistaRecebidaA = m_pistaRecebidaB = false;
+    m_emCurso = false;
     m_display.resetRunTexts(true);
 }
 

@@ -81,6 +81,9 @@ public:
     // Above 4.3 the controller is of the newer kind. A version that is not a
     // number counts as the older kind, as before any version line.
     bool isNewerController() const;
+    // The controller reported the start and its "fim" has not come: the cars
+    // are still on the track.
+    bool corridaEmCurso() const { return m_emCurso; }
 
     QString totalPlacar() const { return m_totalPlacar; }
     void setTotalPlacar(const QString &value) { m_totalPlacar = value; }
@@ -150,6 +153,7 @@ private:
     LaneValues m_b;
     // A track time ("AJ"/"BJ") came since the last start: it is the value
     // shown and stored, never one worked out from the total.
+    bool m_emCurso = false;
     bool m_pistaRecebidaA = false;
     bool m_pistaRecebidaB = false;
     LiveDisplay m_display;

@@ -147,6 +147,27 @@ private slots:
         QVERIFY2(drag.endsWith("ZB @treedrag@tmpDialA0@alinhar@"), drag.constData());
     }
 
+    // F4 while the cars are still on the track asks first; after "fim" it does not.
+    void savingARunningStartAsksFirst()
+    {
+        Wired t;
+        dlg::ScriptedDialogs dialogs;
+        dialogs.answers = {false};
+        t.c.key(Qt::Key_F1);
+        t.ctl.send("Largada\r\n");
+        QTRY_VERIFY(t.c.w->controller().protocol().corridaEmCurso());
+        t.c.key(Qt::Key_F4);
+        QCOMPARE(int(dialogs.shown.size()), 1);
+        QCOMPARE(dialogs.shown.first().title, QStringLiteral("Salvar"));
+        QVERIFY(t.c.button("btnSalvar")->isEnabled());
+        QVERIFY(!t.c.runLog().contains(QStringLiteral("BTN-Salvar")));
+        t.ctl.send("fim\r\n");
+        QTRY_VERIFY(!t.c.w->controller().protocol().corridaEmCurso());
+        dialogs.clear();
+        t.c.key(Qt::Key_F4);
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Selecionar pelo menos 1 Veiculo!"));
+    }
+
     // An exception in a handler ends in the hook; the console goes on.
     void handlerErrorGoesToTheHook()
     {
