@@ -186,6 +186,15 @@ void TestConsoleKeyboard::keysNeverStepTheController()
     QTest::keyClick(alinhar, Qt::Key_Space);
     QVERIFY(!alinhar->hasFocus());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(a->edtPlaca));
+    // The heat takes up to two digits or "T"; Enter in lane A's goes on to lane B.
+    a->cbBateria->setFocus();
+    QTest::keyClicks(a->cbBateria, QStringLiteral("t"));
+    QCOMPARE(a->cbBateria->currentText(), QStringLiteral("T"));
+    a->cbBateria->clearEditText();
+    QTest::keyClicks(a->cbBateria, QStringLiteral("x123"));
+    QCOMPARE(a->cbBateria->currentText(), QStringLiteral("12"));
+    QTest::keyClick(a->cbBateria, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c.w->laneB()->DBLBoxCat));
     // The grids are one Tab stop each.
     QVERIFY(!a->gridTempos->tabKeyNavigation() && !a->gridPilotos->tabKeyNavigation());
 }

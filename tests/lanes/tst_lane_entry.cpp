@@ -301,6 +301,9 @@ void TestLaneEntry::laneSwapBringsBackTheSavedPair()
     f.lanes->novaLargada();
     QCOMPARE(f.lanes->lane('A').codVeiculo, 0);
     QCOMPARE(f.lanes->trocouLado, QStringLiteral("n"));
+    // No name, place or record of the last pair stays on the lanes.
+    QVERIFY(f.lanes->labels('A').pos.isEmpty() && f.lanes->labels('B').bateria.isEmpty());
+    QVERIFY(!f.lanes->qryPiloto('A')->isOpen());
     f.hub.clear();
     f.lanes->trocaPista();
     QCOMPARE(f.lanes->lane('A').codVeiculo, f.codVeiculo(pb));

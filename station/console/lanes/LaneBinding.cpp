@@ -1,5 +1,6 @@
 #include "LaneBinding.h"
 
+#include "Formats.h"
 #include "LaneEntry.h"
 #include "NamedQuery.h"
 #include "QueryTableModel.h"
@@ -11,6 +12,28 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
+#include <QValidator>
+
+namespace {
+
+// A heat is a number of up to two digits or "T" (a training heat); a typed
+// "t" becomes "T", anything else never reaches the box.
+class HeatValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (input == QLatin1String("t"))
+            input = lanes::kTreino;
+        if (input.isEmpty() || input == lanes::kTreino)
+            return Acceptable;
+        if (input.size() <= 2 && fmt::soDigitos(input) == input)
+            return Acceptable;
+        return Invalid;
+    }
+};
+
+}  // namespace
 
 LaneBinding::LaneBinding(LaneEntry *lanes, TDM *dm, const LaneControls &a, const LaneControls &b,
                          std::function<int()> catAleat, QObject *parent)
@@ -58,7 +81,10 @@ void LaneBinding::bind(QChar lane)
     if (c.edtPlaca)
         c.edtPlaca->installEventFilter(this);
     if (c.cbBateria) {
-        c.cbBateria->lineEdit()->installEventFilter(this);
+        // The box itself sees the keys: it hands them to its line edit
+        // directly, past any filter there.
+        c.cbBateria->installEventFilter(this);
+        c.cbBateria->setValidator(new HeatValidator(c.cbBateria));
         connect(c.cbBateria, qOverload<int>(&QComboBox::activated), this, [this, lane](int) {
             m_lanes->bateriaEscolhida(lane, controls(lane).cbBateria->currentText());
         });
@@ -162,7 +188,7 @@ bool LaneBinding::eventFilter(QObject *watched, QEvent *event)
             return teclaPlaca(lane, static_cast<QKeyEvent *>(event));
         if (watched == c.DBLBoxCat)
             return eventoLista(lane, event);
-        if (c.cbBateria && watched == c.cbBateria->lineEdit() && event->type() == QEvent::KeyPress)
+        if (c.cbBateria && watched == c.cbBateria && event->type() == QEvent::KeyPress)
             return teclaBateria(lane, static_cast<QKeyEvent *>(event));
     }
     return QObject::eventFilter(watched, event);

@@ -457,12 +457,15 @@ void LaneEntry::novaLargada()
         lb.placa.clear();
         lb.piloto.clear();
         // Each pair gets its own heats: a value left from the last pair
-        // would be stored unseen.
+        // would be stored unseen. Nor does the last car's vehicle, phone or
+        // place stay on an empty lane.
         lb.bateria.clear();
+        lb.pos.clear();
         lb.tmpDial = QStringLiteral("0.000");
         lb.melhorTempo = QStringLiteral("0.000");
         abreInscritos(l);
         q(l).resultPiloto->close();
+        q(l).piloto->close();
     }
     emit placasMudaram();
     emit changed();
