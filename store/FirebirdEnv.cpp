@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 const char *const kSystemRoots[] = {
@@ -80,5 +82,18 @@ QString prepareSharedFirebirdEngine()
             writeConf(root);  // made by an older version of the programs
     }
     qputenv("FIREBIRD", root.toLocal8Bit());
+    // The engine's lock table and sort files default to a folder under the
+    // system's temporary folder shared by every user: whoever used Firebird
+    // first owns it and every other user is refused. Ours are per user, in
+    // the root folder, so the station, the kiosk and the tools of one user
+    // share one lock table.
+    for (const auto &[variable, folder] : {std::pair<const char *, const char *>{"FIREBIRD_LOCK", "/lock"},
+                                           {"FIREBIRD_TMP", "/tmp"}}) {
+        if (qEnvironmentVariableIsSet(variable))
+            continue;
+        const QString path = root + QLatin1String(folder);
+        QDir().mkpath(path);
+        qputenv(variable, path.toLocal8Bit());
+    }
     return root;
 }

@@ -10,6 +10,9 @@
 #include "Schema.h"
 #include "TestDatabase.h"
 
+#include <QTemporaryDir>
+#include <unistd.h>
+
 namespace {
 
 struct Result {
@@ -48,6 +51,7 @@ private slots:
     void toolCommands_data();
     void toolCommands();
     void fileHeldByAnExclusiveEngineIsReportedLocked();
+    void secondUserAfterRootHasItsOwnEngine();
 
 private:
     QString m_isql;
@@ -176,6 +180,41 @@ void TestSchemaProcesses::fileHeldByAnExclusiveEngineIsReportedLocked()
     holder.waitForFinished(10000);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(QStringLiteral("está bloqueado por outro programa")), qPrintable(r.err));
+}
+
+// Root used Firebird first and owns the engine's default lock folder; a
+// second user (a kiosk account) must still create and read databases.
+void TestSchemaProcesses::secondUserAfterRootHasItsOwnEngine()
+{
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    if (getuid() != 0 || runuser.isEmpty())
+        QSKIP("needs root and runuser");
+    const QString bin = qEnvironmentVariable("VELARDA_TEST_BIN");
+    auto comoNobody = [&](const QStringList &command) {
+        QStringList args{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env"),
+                         QStringLiteral("-u"), QStringLiteral("FIREBIRD"), QStringLiteral("-u"),
+                         QStringLiteral("FIREBIRD_LOCK"), QStringLiteral("-u"), QStringLiteral("FIREBIRD_TMP"),
+                         QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+        return runProgram(runuser, args + command);
+    };
+    if (comoNobody({QStringLiteral("test"), QStringLiteral("-x"), velardaDb()}).code != 0)
+        QSKIP("the build folder is not reachable by another user");
+
+    // The state root leaves behind when it ran the engine with its defaults.
+    QDir().mkpath(QStringLiteral("/tmp/firebird"));
+    QFile::setPermissions(QStringLiteral("/tmp/firebird"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const Result created = comoNobody({velardaDb(), QStringLiteral("create"), dir.filePath(QStringLiteral("n.fdb"))});
+    QVERIFY2(created.code == 0, qPrintable(created.out + created.err));
+    const Result checked = comoNobody({velardaDb(), QStringLiteral("check"), dir.filePath(QStringLiteral("n.fdb"))});
+    QVERIFY2(checked.code == 0, qPrintable(checked.out + checked.err));
+    // The kiosk's windows on a database of their own, as that user.
+    const Result kiosk = comoNobody({bin + QStringLiteral("/kiosk-screenshots"), dir.filePath(QStringLiteral("shots"))});
+    QVERIFY2(kiosk.code == 0, qPrintable(kiosk.out + kiosk.err));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("shots/kiosk-principal.png"))));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaProcesses)
