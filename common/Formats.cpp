@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include <cmath>
+#include <limits>
 
 namespace fmt {
 
@@ -14,8 +15,12 @@ double roundTo(double value, int decimals)
     return std::round(nudged) / scale;
 }
 
+static bool foraDeAlcance(double value) { return !std::isfinite(value) || std::abs(value) >= kMaiorValor; }
+
 static QString fixed(double value, int decimals, QChar separator)
 {
+    if (foraDeAlcance(value))
+        return kForaDeAlcance;
     QString text = QString::number(roundTo(value, decimals), 'f', decimals);
     if (text == QLatin1String("-0.000") || text == QLatin1String("-0.0"))
         text.remove(0, 1);
@@ -30,6 +35,8 @@ QString speedForm(double kmh) { return fixed(kmh, 1, QLatin1Char(',')); }
 
 QString liveMinutesForm(double seconds)
 {
+    if (foraDeAlcance(seconds))
+        return kForaDeAlcance;
     if (seconds < 60.0)
         return commaForm(seconds);
     const int minutes = int(seconds / 60.0);
@@ -38,6 +45,8 @@ QString liveMinutesForm(double seconds)
 
 QString printedMinutesForm(double seconds)
 {
+    if (foraDeAlcance(seconds))
+        return kForaDeAlcance;
     const int minutes = int(std::trunc(seconds / 60.0));
     const double rest = seconds - 60.0 * minutes;
     QString restText = fixed(rest, 3, QLatin1Char('.'));
@@ -46,6 +55,18 @@ QString printedMinutesForm(double seconds)
     if (minutes < 1)
         return restText;
     return QString::number(minutes) + QLatin1Char(':') + restText;
+}
+
+int wholeNumber(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
 }
 
 QString timeMask(double seconds) { return commaForm(seconds); }

@@ -12,6 +12,12 @@ namespace fmt {
 // Rounds half away from zero, as the office's paper forms always did.
 double roundTo(double value, int decimals);
 
+// A controller may send any digits ("FA19999999999999999"). A value no
+// field can show (not finite, or a billion or more) is shown as kForaDeAlcance
+// in every form instead of overflowing a conversion.
+inline const QString kForaDeAlcance = QStringLiteral("--");
+constexpr double kMaiorValor = 1e9;
+
 QString pointForm(double seconds);        // 12.346
 QString commaForm(double seconds);        // 12,346
 QString speedForm(double kmh);            // 12,3
@@ -25,6 +31,10 @@ QString dialMask(double seconds);
 
 QString dateForm(const QDate &date);  // dd/MM/yyyy
 QDate parseDate(const QString &text); // invalid QDate when the text is not a date
+
+// A whole number from a measured value, halves to even, held within what an
+// int holds (NaN gives 0).
+int wholeNumber(double value);
 
 QString soDigitos(const QString &text);
 QString trocaSeparador(const QString &text);

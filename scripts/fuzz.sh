@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Longer fuzzing runs of the controller protocol: ./scripts/fuzz.sh [seconds] [jobs]
-# Builds the fuzz target (clang-14) if needed; new inputs collect in
-# build/tests/fuzz/corpus-controller, crashes in build/tests/fuzz/crashes.
+# Long fuzzing of the controller protocol, beyond the seconds the test suite gives it:
+#   ./scripts/fuzz.sh [inputs] [jobs]     (default: 10,000,000 inputs on 2 jobs)
+# Builds the fuzz target (clang-14) if needed. New inputs collect in
+# build/tests/fuzz/corpus-controller, crashes in build/tests/fuzz/crashes; a
+# sanitizer report stops the job that found it. Each job's log is
+# build/tests/fuzz/fuzz-<n>.log; the totals are printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-600}"
-jobs="${2:-1}"
+inputs="${1:-10000000}"
+jobs="${2:-2}"
 ./scripts/build.sh >/dev/null
 bin=build/tests/fuzz/target/fuzz_controller_protocol
 [ -x "$bin" ] || { echo "fuzz target not built (clang-14 missing?)" >&2; exit 1; }
-mkdir -p build/tests/fuzz/corpus-controller build/tests/fuzz/crashes
-exec "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -jobs="$jobs" -workers="$jobs" \
-  -artifact_prefix=build/tests/fuzz/crashes/ \
-  build/tests/fuzz/corpus-controller tests/fuzz/corpus/controller
+out=build/tests/fuzz
+mkdir -p "$out/corpus-controller" "$out/crashes"
+rm -f "$out"/fuzz-*.log
+start=$(date +%s)
+status=0
+(cd "$out" && exec "$OLDPWD/$bin" -runs=$((inputs / jobs)) -max_total_time=3600 -rss_limit_mb=1024 \
+   -print_final_stats=1 -jobs="$jobs" -workers="$jobs" -artifact_prefix=crashes/ \
+   corpus-controller "$OLDPWD/tests/fuzz/corpus/controller") || status=$?
+secs=$(( $(date +%s) - start ))
+runs=$(grep -h "stat::number_of_executed_units" "$out"/fuzz-*.log | awk '{s += $2} END {print s + 0}')
+peak=$(grep -h "stat::peak_rss_mb" "$out"/fuzz-*.log | awk '$2 > m {m = $2} END {print m + 0}')
+echo "inputs: $runs in ${secs}s on $jobs jobs; peak memory of a job: ${peak} MB"
+ls "$out"/crashes | sed 's/^/crash: /' || true
+exit "$status"

@@ -1,5 +1,7 @@
 #include "ControllerCommands.h"
 
+#include "Formats.h"
+
 #include <cmath>
 
 namespace cmd {
@@ -102,9 +104,9 @@ Handicap handicap(bool dialAuto, double melhorPistaA, double melhorPistaB)
         // The slower car's lane gets the difference as its delay; halves go
         // to even, as the original's Round did.
         if (melhorPistaA > melhorPistaB)
-            h.dialA = int(std::nearbyint((melhorPistaA - melhorPistaB) * 1000));
+            h.dialA = fmt::wholeNumber((melhorPistaA - melhorPistaB) * 1000);
         else if (melhorPistaB > melhorPistaA)
-            h.dialB = int(std::nearbyint((melhorPistaB - melhorPistaA) * 1000));
+            h.dialB = fmt::wholeNumber((melhorPistaB - melhorPistaA) * 1000);
     }
     h.commands << treeMode(2);
     if (h.dialA > 0)

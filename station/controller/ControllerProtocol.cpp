@@ -78,36 +78,46 @@ void captionByKind(StartButtons &b, bool newer)
 QString name(const char *prefix, QChar lane) { return QLatin1String(prefix) + lane; }
 }  // namespace
 
-ControllerProtocol::ControllerProtocol(QObject *parent) : QObject(parent)
+// Built once: every protocol shares the table (a fuzzing run makes millions).
+const QHash<QString, ControllerProtocol::Notice> &ControllerProtocol::noticeTable()
 {
-    const std::pair<const char *, Notice> fixed[] = {
-        {"fim", Notice::Fim},
-        {"MODO-PRO", Notice::ModoPro},
-        {"MODO-DRAG", Notice::ModoDrag},
-        {"MODO-Handicap", Notice::ModoHandicap},
-        {"MODO-OUTLAW", Notice::ModoOutlaw},
-        {"START-AUTO", Notice::StartAuto},
-        {"START-MANUAL", Notice::StartManual},
-        {"stop", Notice::Stop},
-        {"SysOK", Notice::SysOK},
-        {"nao_alinhar", Notice::NaoAlinhar},
-        {"Alinhar", Notice::Alinhar},
-        {"PistaFechadaON", Notice::PistaFechadaOn},
-        {"PistaFechadaOFF", Notice::PistaFechadaOff},
-        {"recebeu_stop", Notice::RecebeuStop},
-        {"DesligouLampadas", Notice::DesligouLampadas},
-        {"Largada", Notice::Largada},
-    };
-    for (const auto &[text, notice] : fixed)
-        m_notices.insert(QLatin1String(text), notice);
-    for (const char *s : {"APS", "e_AA", "e_AB", "e_AC", "e_AD", "e_AE", "e_AF", "e_AG", "e_AI",
-                          "e_AJ", "BPS", "e_BA", "e_BB", "e_BC", "e_BD", "e_BF", "e_BG", "e_BI",
-                          "e_BJ"}) {
-        m_notices.insert(QLatin1String(s) + QLatin1String("-HIGH"), Notice::Sensor);
-        m_notices.insert(QLatin1String(s) + QLatin1String("-LOW"), Notice::Sensor);
-    }
-    // The design gives sensor BE of lane B no return to its idle colour.
-    m_notices.insert(QStringLiteral("e_BE-HIGH"), Notice::Sensor);
+    static const QHash<QString, Notice> table = [] {
+        QHash<QString, Notice> t;
+        const std::pair<const char *, Notice> fixed[] = {
+            {"fim", Notice::Fim},
+            {"MODO-PRO", Notice::ModoPro},
+            {"MODO-DRAG", Notice::ModoDrag},
+            {"MODO-Handicap", Notice::ModoHandicap},
+            {"MODO-OUTLAW", Notice::ModoOutlaw},
+            {"START-AUTO", Notice::StartAuto},
+            {"START-MANUAL", Notice::StartManual},
+            {"stop", Notice::Stop},
+            {"SysOK", Notice::SysOK},
+            {"nao_alinhar", Notice::NaoAlinhar},
+            {"Alinhar", Notice::Alinhar},
+            {"PistaFechadaON", Notice::PistaFechadaOn},
+            {"PistaFechadaOFF", Notice::PistaFechadaOff},
+            {"recebeu_stop", Notice::RecebeuStop},
+            {"DesligouLampadas", Notice::DesligouLampadas},
+            {"Largada", Notice::Largada},
+        };
+        for (const auto &[text, notice] : fixed)
+            t.insert(QLatin1String(text), notice);
+        for (const char *s : {"APS", "e_AA", "e_AB", "e_AC", "e_AD", "e_AE", "e_AF", "e_AG", "e_AI",
+                              "e_AJ", "BPS", "e_BA", "e_BB", "e_BC", "e_BD", "e_BF", "e_BG", "e_BI",
+                              "e_BJ"}) {
+            t.insert(QLatin1String(s) + QLatin1String("-HIGH"), Notice::Sensor);
+            t.insert(QLatin1String(s) + QLatin1String("-LOW"), Notice::Sensor);
+        }
+        // The design gives sensor BE of lane B no return to its idle colour.
+        t.insert(QStringLiteral("e_BE-HIGH"), Notice::Sensor);
+        return t;
+    }();
+    return table;
+}
+
+ControllerProtocol::ControllerProtocol(QObject *parent) : QObject(parent), m_notices(noticeTable())
+{
     m_buffer.reserve(64);
 }
 
@@ -257,7 +267,7 @@ void ControllerProtocol::applyValue(const QString &message)
         } else if (v.TPES > 0 && v.REACAO > 0) {
             // Rolling start: the 60 ft key carries the time through a 10 m trap.
             const double speed = 10.0 / v.TPES * 3.6;
-            v.VEL_INICIAL = int(std::nearbyint(speed));  // halves to even
+            v.VEL_INICIAL = fmt::wholeNumber(speed);  // halves to even
             if (isA)
                 m_display.setText(field, QString::number(v.VEL_INICIAL));
             if (m_velMaxLancado < v.VEL_INICIAL) {

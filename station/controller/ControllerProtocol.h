@@ -137,6 +137,7 @@ signals:
 
 private:
     enum class Notice;
+    static const QHash<QString, Notice> &noticeTable();
     void onNotice(Notice notice);
     void onLine(const QString &message);
     void setLampsDark(bool withBlue);

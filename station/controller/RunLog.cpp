@@ -43,7 +43,7 @@ void RunLog::addRaw(const QString &line)
 {
     m_lines.append(line);
     emit lineAdded(line);
-    if (m_lines.size() > m_maxLines)
+    if (m_lines.size() > m_maxLines && m_disk)
         moveOut();
 }
 
@@ -100,6 +100,8 @@ void RunLog::clear()
 
 QString RunLog::writeFile(const QString &folder) const
 {
+    if (!m_disk)
+        return QString();
     QString name;
     const QString path = stampFolder(folder, clock_source::now(), &name) + name + QStringLiteral(".txt");
     QByteArray bytes;

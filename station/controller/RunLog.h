@@ -30,6 +30,9 @@ public:
     // Every line of the run, those moved out to the partial file first.
     QStringList allLines() const;
     void setMaxLines(int lines) { m_maxLines = lines; }
+    // Off: nothing is ever written (a fuzzing run feeds millions of runs);
+    // writeFile() returns an empty path and the lines stay in memory.
+    void setDiskAllowed(bool allowed) { m_disk = allowed; }
     QString partialFile() const { return m_partial; }
 
     // Writes every line to <programFolder><folder>/<yyyymmdd>/<yyyymmdd>-<hhmmss>.txt,
@@ -49,4 +52,5 @@ private:
     int m_maxLines = kMaxLines;
     QString m_partial;            // where the lines that left memory are
     bool m_moveOutFailed = false; // reported once, tried again at every overflow
+    bool m_disk = true;
 };

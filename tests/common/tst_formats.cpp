@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include "Formats.h"
 #include "Win1252.h"
 
@@ -10,6 +13,7 @@ private slots:
     void numberForms();
     void printedMinutes_data();
     void printedMinutes();
+    void wholeNumbers();
     void readDecimal_data();
     void readDecimal();
     void helpers();
@@ -30,6 +34,12 @@ void TestFormats::numberForms_data()
     QTest::newRow("just under a minute") << 59.9994 << "59.999" << "59,999" << "60,0" << "59,999";
     QTest::newRow("over a minute") << 62.345 << "62.345" << "62,345" << "62,3" << "1:2,345";
     QTest::newRow("two minutes") << 125.5 << "125.500" << "125,500" << "125,5" << "2:5,500";
+    // What a controller may send but no field can show.
+    QTest::newRow("beyond an int of minutes") << 19999999999999999.0 << "--" << "--" << "--" << "--";
+    QTest::newRow("a billion") << 1e9 << "--" << "--" << "--" << "--";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "--" << "--" << "--" << "--";
+    QTest::newRow("largest shown") << 999999999.0 << "999999999.000" << "999999999,000" << "999999999,0"
+                                   << "16666666:39,000";
 }
 
 void TestFormats::numberForms()
@@ -53,6 +63,7 @@ void TestFormats::printedMinutes_data()
     QTest::newRow("seconds") << 12.3456 << "12.346";
     QTest::newRow("minute") << 65.123 << "1:05.123";
     QTest::newRow("exact minute") << 60.0 << "1:00.000";
+    QTest::newRow("beyond an int of minutes") << 1e300 << "--";
 }
 
 void TestFormats::printedMinutes()
@@ -60,6 +71,17 @@ void TestFormats::printedMinutes()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(fmt::printedMinutesForm(value), text);
+}
+
+void TestFormats::wholeNumbers()
+{
+    const struct {
+        double value;
+        int whole;
+    } cases[] = {{211.5, 212}, {212.5, 212}, {-0.5, 0}, {1e300, std::numeric_limits<int>::max()},
+                 {-1e300, std::numeric_limits<int>::min()}, {std::nan(""), 0}};
+    for (const auto &c : cases)
+        QCOMPARE(fmt::wholeNumber(c.value), c.whole);
 }
 
 void TestFormats::readDecimal_data()

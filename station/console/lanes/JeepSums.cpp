@@ -13,6 +13,8 @@ namespace jeep {
 
 QString somaTexto(double seconds)
 {
+    if (!std::isfinite(seconds) || std::abs(seconds) >= fmt::kMaiorValor)
+        return fmt::kForaDeAlcance;
     const int minutes = int(std::floor(seconds / 60.0));
     return QString::number(minutes) + QLatin1Char(':') + fmt::commaForm(seconds - 60.0 * minutes);
 }

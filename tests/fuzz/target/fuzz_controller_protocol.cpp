@@ -4,19 +4,13 @@
 
 #include "Clock.h"
 #include "ControllerProtocol.h"
-#include "ProgramFolder.h"
 
-#include <QDir>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // "stop" writes the run log: keep those files out of the way.
-    const QString folder = QDir::tempPath() + QStringLiteral("/velarda-fuzz/");
-    QDir().mkpath(folder);
-    setProgramFolder(folder);
     clock_source::set([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
     return 0;
 }
@@ -32,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size -= 3;
 
     ControllerProtocol p;
-    // The log's overflow goes to a file: a fuzz target stays off the disk.
+    // "stop" would write the run log and a long stream its overflow: a fuzz
+    // target stays off the disk, or the disk sets its pace.
+    p.runLog().setDiskAllowed(false);
     p.runLog().setMaxLines(std::numeric_limits<int>::max());
     p.setRollingStart(flags & 1, velMax);
     p.setTotalPlacar(flags & 2 ? QStringLiteral("S") : QString());
