@@ -13,8 +13,10 @@ HubClient::HubClient(QObject *parent) : QObject(parent), m_socket(new QTcpSocket
     // back is discarded at once, or the hub would see a client that never reads
     // and cut the station's own feed.
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->readAll(); });
-    connect(m_socket, &QTcpSocket::connected, this,
-            [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit connectedFrom(m_socket->localPort());
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         emit failed(QStringLiteral("Envio ao hub de mensagens falhou: ") + socketErrorText(*m_socket));
     });

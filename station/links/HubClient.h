@@ -32,6 +32,8 @@ public:
 
 signals:
     void failed(const QString &message);
+    // Connected from this local port: the hub knows the station's own feed by it.
+    void connectedFrom(quint16 localPort);
 
 private:
     QTcpSocket *m_socket;

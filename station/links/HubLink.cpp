@@ -10,6 +10,7 @@ HubLink::HubLink(QObject *parent) : QObject(parent)
     connect(&m_hub, &MessageHub::senderStatus, this, &HubLink::lightChanged);
     connect(&m_hub, &MessageHub::clientError, this, &HubLink::errorOccurred);
     connect(&m_client, &HubClient::failed, this, &HubLink::errorOccurred);
+    connect(&m_client, &HubClient::connectedFrom, &m_hub, &MessageHub::setOwnFeedPort);
     connect(&m_watch, &SenderWatch::senderRunning, this, &HubLink::lightChanged);
     hub::setFeed(&m_client);
 }

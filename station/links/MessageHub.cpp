@@ -4,7 +4,10 @@
 #include "SocketText.h"
 #include "Win1252.h"
 
+#include <algorithm>
+
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 
 namespace {
@@ -23,9 +26,12 @@ QString peerText(const QTcpSocket *socket)
 
 }  // namespace
 
-MessageHub::MessageHub(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+MessageHub::MessageHub(QObject *parent) : QObject(parent), m_server(new QTcpServer(this)), m_stall(new QTimer(this))
 {
+    m_server->setListenBacklogSize(kBacklog);
     connect(m_server, &QTcpServer::newConnection, this, &MessageHub::onNewConnection);
+    m_stall->setInterval(kStallCheckMs);
+    connect(m_stall, &QTimer::timeout, this, &MessageHub::verificaTravados);
 }
 
 MessageHub::~MessageHub()
@@ -78,11 +84,14 @@ void MessageHub::onNewConnection()
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setReadBufferSize(kReadSlice);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBuffer);
         Client client;
         client.socket = socket;
         client.address = peerText(socket);
+        client.own = ehPropria(socket);
         m_clients.append(client);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, &MessageHub::retoma);
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
         connect(socket, &QTcpSocket::errorOccurred, this,
                 [this, socket](QAbstractSocket::SocketError e) {
@@ -99,11 +108,78 @@ void MessageHub::onNewConnection()
     }
 }
 
+bool MessageHub::ehPropria(const QTcpSocket *socket) const
+{
+    return m_ownPort != 0 && socket->peerPort() == m_ownPort && socket->peerAddress().isLoopback();
+}
+
+void MessageHub::setOwnFeedPort(quint16 port)
+{
+    m_ownPort = port;
+    for (Client &c : m_clients)
+        c.own = ehPropria(c.socket);
+}
+
+qint64 MessageHub::maiorAtraso() const
+{
+    qint64 most = 0;
+    for (const Client &c : m_clients)
+        if (!m_toDrop.contains(c.socket) && c.socket->state() == QAbstractSocket::ConnectedState)
+            most = std::max(most, c.socket->bytesToWrite());
+    return most;
+}
+
+void MessageHub::retoma()
+{
+    bool any = false;
+    for (const Client &c : m_clients)
+        any = any || c.paused;
+    if (!any) {
+        m_stall->stop();
+        return;
+    }
+    if (maiorAtraso() > kLowWater)
+        return;
+    m_stall->stop();
+    for (Client &c : m_clients) {
+        if (!c.paused)
+            continue;
+        c.paused = false;
+        QTcpSocket *socket = c.socket;
+        QMetaObject::invokeMethod(this, [this, socket] { onReadyRead(socket); }, Qt::QueuedConnection);
+    }
+}
+
+void MessageHub::verificaTravados()
+{
+    for (Client &c : m_clients) {
+        const qint64 pending = c.socket->bytesToWrite();
+        if (pending <= kHighWater) {
+            c.stalled = -1;
+            continue;
+        }
+        if (c.stalled >= 0 && pending >= c.stalled)
+            drop(c.socket, QStringLiteral("não lê o que recebe"));
+        else
+            c.stalled = pending;
+    }
+    flushDrops();
+    retoma();
+}
+
 void MessageHub::onReadyRead(QTcpSocket *socket)
 {
     Client *client = find(socket);
-    if (!client)
+    if (!client || client->paused)
         return;
+    // Someone is far behind: this client waits (its bytes stay in the
+    // socket and TCP slows it down) instead of pushing the reader out.
+    if (!client->own && maiorAtraso() > kHighWater) {
+        client->paused = true;
+        if (!m_stall->isActive())
+            m_stall->start();
+        return;
+    }
     const QByteArray chunk = socket->read(kReadSlice);
     if (chunk.isEmpty())
         return;

@@ -4,6 +4,13 @@
 // order the connections were accepted. Every client is untrusted: one that
 // stops reading, floods or dies half-way through a message must not disturb
 // the others.
+//
+// Fairness: the station's own feed always goes out. Any other client is read
+// only while every reader keeps up (nobody more than kHighWater behind); past
+// that it is simply not read, and TCP slows it down, until the readers are
+// back under kLowWater. A reader that makes no progress while over the high
+// mark for a whole stall check is the one dropped, so it cannot hold the
+// others still.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -12,6 +19,7 @@
 #include <QStringList>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 
 class MessageHub : public QObject {
@@ -22,6 +30,15 @@ public:
     static constexpr qint64 kMaxPending = 1024 * 1024;
     // Text of one client without an end mark; past it the client is dropped.
     static constexpr qint64 kMaxUnterminated = 64 * 1024;
+    // Readers' backlog that pauses the other clients' input, and lets it go on.
+    static constexpr qint64 kHighWater = 128 * 1024;
+    static constexpr qint64 kLowWater = 32 * 1024;
+    // The system's own send buffer of a connection: kept small, so a backlog
+    // shows in bytesToWrite() where the hub sees it, not hidden in the kernel.
+    static constexpr int kSocketSendBuffer = 64 * 1024;
+    static constexpr int kStallCheckMs = 2000;
+    // Connections waiting to be accepted: a burst of connects is not refused.
+    static constexpr int kBacklog = 1024;
 
     explicit MessageHub(QObject *parent = nullptr);
     ~MessageHub() override;
@@ -43,6 +60,12 @@ public:
     // Writes bytes to every connection as the relay does.
     void relay(const QByteArray &bytes);
 
+public slots:
+    // The station's own client connects from this port of this computer.
+    void setOwnFeedPort(quint16 port);
+    // The stall check: readers over the high mark that made no progress go.
+    void verificaTravados();
+
 signals:
     // Lines for the hidden log Memo1.
     void logLine(const QString &line);
@@ -56,6 +79,9 @@ private:
         QTcpSocket *socket = nullptr;
         QString address;
         QByteArray partial;  // bytes after this client's last "@", not yet relayed
+        bool own = false;      // the station's own feed: never held back
+        bool paused = false;   // not read until the readers catch up
+        qint64 stalled = -1;   // its backlog at the last stall check, when over the high mark
     };
 
     void onNewConnection();
@@ -64,6 +90,9 @@ private:
     Client *find(QTcpSocket *socket);
     void drop(QTcpSocket *socket, const QString &why);
     void flushDrops();
+    qint64 maiorAtraso() const;
+    void retoma();
+    bool ehPropria(const QTcpSocket *socket) const;
 
     QTcpServer *m_server;
     quint16 m_port = kDefaultPort;
@@ -73,4 +102,6 @@ private:
     QList<Client> m_clients;
     QList<QTcpSocket *> m_toDrop;
     int m_relayDepth = 0;
+    quint16 m_ownPort = 0;
+    QTimer *m_stall;
 };

@@ -9,6 +9,9 @@
 #include "HubLink.h"
 #include "HubMessages.h"
 #include "HubTestClient.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 #include "Win1252.h"
 
 namespace {
@@ -66,6 +69,8 @@ private slots:
     void nonReadingClientDroppedAtBound();
     void floodsAndBinaryBytes();
     void fiftyClientsSameStream();
+    void flooderNeverPushesReadersOut();
+    void connectionChurn();
 };
 
 void TestMessageHub::relayReachesEveryClientWithGreeting()
@@ -284,6 +289,113 @@ void TestMessageHub::fiftyClientsSameStream()
     for (auto &c : clients)
         QTRY_COMPARE(c->received, expected);
     QVERIFY(st.errors.isEmpty());
+}
+
+namespace {
+// A reader of ordinary speed: 16 KB every 5 ms, as a phone on the track's Wi-Fi.
+struct SlowReader : HubTestClient {
+    SlowReader(quint16 port, const QElapsedTimer *clock) : HubTestClient(port, false)
+    {
+        socket.setReadBufferSize(16 * 1024);
+        connect(&tick, &QTimer::timeout, this, [this, clock] {
+            const QByteArray bytes = socket.read(16 * 1024);
+            received += bytes;
+            if (!bytes.isEmpty())
+                arrived.append({received.size(), clock->elapsed()});
+        });
+        tick.start(5);
+    }
+    QTimer tick;
+    QList<QPair<qsizetype, qint64>> arrived;  // bytes received so far, and when
+};
+}  // namespace
+
+// A client floods well-formed messages while 50 readers of ordinary speed
+// follow the race: the readers stay, and every message of the station's
+// feed reaches each of them, in order.
+void TestMessageHub::flooderNeverPushesReadersOut()
+{
+    Station st;
+    QVERIFY(st.open());
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<SlowReader>> readers;
+    for (int i = 0; i < 50; ++i)
+        readers.push_back(std::make_unique<SlowReader>(st.port(), &clock));
+    HubTestClient flooder(st.port(), /*reads=*/false);
+    QTRY_COMPARE(st.link.server().clientCount(), 52);
+
+    QByteArray flood;
+    while (flood.size() < 20 * 1024 * 1024)
+        flood += QByteArray("FLOOD:") + QByteArray(250, 'x') + '@';
+    flooder.send(flood);
+
+    QByteArray expected;
+    QList<qint64> sentAt;
+    for (int i = 0; i < 100; ++i) {
+        const QString key = QStringLiteral("RA%1").arg(i);
+        hub::envia(key, QStringLiteral("0.%1").arg(i, 3, 10, QLatin1Char('0')));
+        expected += win1252::encode(hub::message(key, QStringLiteral("0.%1").arg(i, 3, 10, QLatin1Char('0'))));
+        sentAt << clock.elapsed();
+        QTest::qWait(20);
+    }
+    auto feedOf = [](const QByteArray &received) {
+        QByteArray feed;
+        for (const QByteArray &m : received.split('@'))
+            if (m.startsWith("RA"))
+                feed += m + '@';
+        return feed;
+    };
+    for (auto &r : readers)
+        QTRY_COMPARE_WITH_TIMEOUT(feedOf(r->received), expected, 30000);
+    // Every reader is still there (with the station's own client); only
+    // the flooder, which never reads its own echo, may have gone.
+    QVERIFY(st.link.server().clientCount() >= 51);
+    for (auto &r : readers)
+        QCOMPARE(r->socket.state(), QAbstractSocket::ConnectedState);
+    // The station's feed is not held behind the flood (a figure, not a limit).
+    const SlowReader &first = *readers.front();
+    qint64 worst = 0;
+    qsizetype from = 0;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray m = win1252::encode(
+            hub::message(QStringLiteral("RA%1").arg(i), QStringLiteral("0.%1").arg(i, 3, 10, QLatin1Char('0'))));
+        const qsizetype at = first.received.indexOf(m, from);
+        QVERIFY(at >= 0);
+        from = at + m.size();
+        for (const auto &[bytes, when] : first.arrived)
+            if (bytes >= from) {
+                worst = std::max(worst, when - sentAt[i]);
+                break;
+            }
+    }
+    qInfo("pior atraso do feed da estação durante a inundação: %lld ms", static_cast<long long>(worst));
+}
+
+// Thousands of quick connect/close: none waits on the listen queue, and the
+// hub keeps nothing of the clients that went.
+void TestMessageHub::connectionChurn()
+{
+    Station st;
+    QVERIFY(st.open());
+    QTRY_COMPARE(st.link.server().clientCount(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 slowest = 0;
+    for (int i = 0; i < 1000; ++i) {
+        QTcpSocket s;
+        QElapsedTimer one;
+        one.start();
+        s.connectToHost(QStringLiteral("127.0.0.1"), st.port());
+        QVERIFY(s.waitForConnected(5000));
+        slowest = std::max(slowest, one.elapsed());
+        s.abort();
+        if (i % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(st.link.server().clientCount(), 1);
+    qInfo("1000 conexões em %lld ms, a mais lenta %lld ms", static_cast<long long>(clock.elapsed()),
+          static_cast<long long>(slowest));
 }
 
 QTEST_MAIN(TestMessageHub)
