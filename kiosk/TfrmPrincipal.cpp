@@ -125,9 +125,12 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
     pnlStatus->setFont(fonte(24, true));
     pnlStatus->setStyleSheet(QStringLiteral("color: #ffd000; padding: 4px 10px;"));
-    // A long database message is cut at the screen's edge: it must never
-    // widen the window and push the number box off the screen.
-    pnlStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long reason wraps onto more lines, read in full by the driver at the
+    // kiosk; it never widens the window and pushes the number box off the screen.
+    pnlStatus->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    pnlStatus->setSizePolicy(policy);
     status->addWidget(pnlStatus, 1);
     setStatusBar(status);
 

@@ -62,7 +62,15 @@ QSqlDatabase openDatabase(const QString &databaseString, const QString &connecti
         const QFileInfo info(target.path);
         if (!info.exists())
             throw VelardaError(QStringLiteral("Banco de dados não encontrado: %1").arg(target.path));
-        if (!info.isFile() || !info.isReadable())
+        // Say what the path is: "no permission" would send the office after
+        // the wrong cause.
+        if (info.isDir())
+            throw VelardaError(QStringLiteral("%1 é uma pasta, não um banco de dados Firebird.").arg(target.path));
+        if (!info.isFile())
+            throw VelardaError(QStringLiteral("%1 não é um arquivo comum (é um dispositivo ou outro arquivo "
+                                              "especial do sistema), não um banco de dados Firebird.")
+                                   .arg(target.path));
+        if (!info.isReadable())
             throw VelardaError(QStringLiteral("Sem permissão para ler o banco de dados %1.").arg(target.path));
         QFile probe(target.path);
         if (probe.open(QIODevice::ReadOnly) && probe.size() < 1024)

@@ -568,6 +568,12 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(k.w->width(), 1024);
         QVERIFY(k.w->edtNumero->mapTo(k.w.get(), QPoint(k.w->edtNumero->width(), 0)).x() <= 1024);
+        // The whole reason is there to read: the line wraps instead of being cut.
+        QLabel *status = k.w->pnlStatus;
+        QVERIFY(status->wordWrap());
+        QVERIFY2(status->height() >= status->heightForWidth(status->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->heightForWidth(status->width()))));
+        QVERIFY(status->heightForWidth(status->width()) > status->fontMetrics().height() * 2);
     }
 
     void connectsWhereTheDiscoveryPoints()

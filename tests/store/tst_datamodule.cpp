@@ -304,6 +304,8 @@ void TestDataModule::openFailures_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("missing file") << "missing" << "Banco de dados não encontrado";
     QTest::newRow("not firebird") << "text" << "não é um banco de dados Firebird";
+    QTest::newRow("a folder") << "folder" << "é uma pasta, não um banco de dados Firebird";
+    QTest::newRow("a device") << "device" << "/dev/zero não é um arquivo comum";
     QTest::newRow("missing table") << "droptable" << "RANK_LARGADAS";
     QTest::newRow("empty host") << "emptyhost" << "endereço do servidor está vazio";
 }
@@ -320,6 +322,10 @@ void TestDataModule::openFailures()
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(64 * 1024, 'x'));
+    } else if (kind == QLatin1String("folder")) {
+        target = m_db->folder();
+    } else if (kind == QLatin1String("device")) {
+        target = QStringLiteral("/dev/zero");
     } else if (kind == QLatin1String("droptable")) {
         delete m_dm;
         m_dm = nullptr;
