@@ -84,12 +84,8 @@ ConsoleToolbar::ConsoleToolbar(QMainWindow *window) : QObject(window)
     }
     ToolBar1->addWidget(luzes);
 
-    pnlContagem = new QLabel(ToolBar1);
+    pnlContagem = new QWidget(ToolBar1);
     pnlContagem->setObjectName(QStringLiteral("pnlContagem"));
-    pnlContagem->setFixedSize(72, 48);
-    pnlContagem->setAlignment(Qt::AlignCenter);
-    pnlContagem->setFont(look::digits(30));
-    pnlContagem->setStyleSheet(QStringLiteral("color: #FF3030; background: black; border-radius: 4px;"));
     ToolBar1->addWidget(pnlContagem);
 
     btnTrocaPista = new QToolButton(ToolBar1);

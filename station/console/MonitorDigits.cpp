@@ -1,0 +1,88 @@
+#include "MonitorDigits.h"
+
+#include "ConsoleLook.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QResizeEvent>
+
+namespace {
+
+bool temLetras(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.isLetter())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+MonitorDigits::MonitorDigits(const QString &objectName, const QString &text, const QColor &colour,
+                             const QStringList &widest, QWidget *parent)
+    : QLabel(text, parent), m_widest(widest)
+{
+    setObjectName(objectName);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+    fit();
+}
+
+QString MonitorDigits::lettersFamily()
+{
+    static const QString family = [] {
+        for (const char *file : {"/usr/share/fonts/truetype/dseg/DSEG14Classic-Bold.ttf",
+                                 "/usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf"}) {
+            if (!QFile::exists(QLatin1String(file)))
+                continue;
+            const QStringList families =
+                QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QLatin1String(file)));
+            if (!families.isEmpty())
+                return families.first();
+        }
+        return look::digitsFamily();
+    }();
+    return family;
+}
+
+QFont MonitorDigits::fitted(const QString &family, const QStringList &texts, const QSize &box)
+{
+    // Measured once at a reference size; the face scales linearly.
+    constexpr int kRef = 100;
+    QFont f(family);
+    f.setBold(true);
+    f.setPixelSize(kRef);
+    const QFontMetrics m(f);
+    int largura = 1;
+    for (const QString &t : texts)
+        largura = std::max(largura, m.horizontalAdvance(t));
+    const int altura = std::max(1, m.tightBoundingRect(QStringLiteral("8")).height());
+    const double porLargura = double(kRef) * box.width() * 0.96 / largura;
+    const double porAltura = double(kRef) * box.height() * 0.86 / altura;
+    f.setPixelSize(std::max(8, int(std::min(porLargura, porAltura))));
+    return f;
+}
+
+void MonitorDigits::setValue(const QString &text)
+{
+    if (text == this->text())
+        return;
+    setText(text);
+    fit();
+}
+
+void MonitorDigits::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void MonitorDigits::fit()
+{
+    const QString family = temLetras(text()) ? lettersFamily() : look::digitsFamily();
+    setFont(fitted(family, m_widest + QStringList{text()}, contentsRect().size()));
+}
