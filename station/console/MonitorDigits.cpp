@@ -2,6 +2,7 @@
 
 #include "ConsoleLook.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -48,6 +48,9 @@ Scoreboards::Scoreboards(ControllerLink *link, TDM *dm, ConsoleToolbar *bar, Tre
     connect(tree, &TreeAnimation::greenLit, this, &Scoreboards::verdeAceso);
 }
 
+TfrmMonitor1 *Scoreboards::monitor1() const { return m_monitor1; }
+TfrmMonitor2 *Scoreboards::monitor2() const { return m_monitor2; }
+
 ControllerPanel Scoreboards::painel()
 {
     ControllerPanel c;

@@ -35,8 +35,8 @@ public:
     WalkOverCountdown *contagem() const { return m_contagem; }
 
     // The windows "Mini-Placar" opened last, and whether each is open ("s"/"n").
-    TfrmMonitor1 *monitor1() const { return m_monitor1; }
-    TfrmMonitor2 *monitor2() const { return m_monitor2; }
+    TfrmMonitor1 *monitor1() const;
+    TfrmMonitor2 *monitor2() const;
     QString monitor1Aberto() const { return m_aberto1 ? QStringLiteral("s") : QStringLiteral("n"); }
     QString monitor2Aberto() const { return m_aberto2 ? QStringLiteral("s") : QStringLiteral("n"); }
 

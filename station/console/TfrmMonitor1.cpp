@@ -4,6 +4,7 @@
 #include "ConsoleLook.h"
 #include "MonitorDigits.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +36,9 @@ TfrmMonitor1::TfrmMonitor1(QWidget *parent) : QWidget(parent, Qt::Window)
     setAutoFillBackground(true);
 
     const QColor lime(0x00, 0xFF, 0x00);
-    // Sized for a total of a minute or more and for the jump-start word.
-    const QStringList largura{QStringLiteral("8:88,888")};
+    // Sized for a total under 100 s; a longer text or the jump-start word
+    // gets the size it needs while it is shown.
+    const QStringList largura{QStringLiteral("88,888")};
     lblTempoA = new MonitorDigits(QStringLiteral("lblTempoA"), QString(), lime, largura, this);
     lblTempoB = new MonitorDigits(QStringLiteral("lblTempoB"), QString(), lime, largura, this);
     Image1 = bandeira("Image1", this);

@@ -5,6 +5,7 @@
 #include "NamedQuery.h"
 #include "TDM.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,8 +23,9 @@ TfrmMonitor2::TfrmMonitor2(QWidget *parent) : QWidget(parent, Qt::Window)
     setAutoFillBackground(true);
 
     const QColor lime(0x00, 0xFF, 0x00);
-    // Sized for a jeep pair's sum ("1:15.500") and a speed over 100 km/h.
-    const QStringList tempo{QStringLiteral("8:88.888")};
+    // Sized for times under 100 s and speeds over 100 km/h; a jeep pair's sum
+    // ("1:15.500") gets the size it needs while it is shown.
+    const QStringList tempo{QStringLiteral("88.888")};
     const QStringList vel{QStringLiteral("888,8")};
     lblTempoA = new MonitorDigits(QStringLiteral("lblTempoA"), QStringLiteral("10.000"), lime, tempo, this);
     lblTempoB = new MonitorDigits(QStringLiteral("lblTempoB"), QStringLiteral("10.000"), lime, tempo, this);

@@ -89,7 +89,11 @@ struct Pista {
         c.sql(QStringLiteral("update organizador set op_monitor=%1").arg(opcao));
         c.dm.qryOrganizador->refresh();
     }
-    QString campo(const char *name) const { return c.label(name)->text(); }
+    // A field of the live strip as the protocol set it.
+    QString campo(const char *name) const
+    {
+        return c.w->controller().protocol().display().text(QLatin1String(name));
+    }
 };
 
 }  // namespace
@@ -231,7 +235,6 @@ void TestConsoleScoreboards::countdownRefusesWhatCannotCount()
 {
     QFETCH(QString, texto);
     QFETCH(QString, mensagem);
-    QTemporaryDir pasta;
     QLabel status;
     QWidget painel;
     QStringList escrito;
@@ -392,9 +395,10 @@ void TestConsoleScoreboards::secondMonitorRunJumpStartAndJeepSum()
     QTest::mouseClick(t.c.button("btnMiniPlacar"), Qt::LeftButton);
     TfrmMonitor2 *novo = p->monitor2();
     QVERIFY(novo != m && m->isVisible());
+    const QString pistaA = t.campo("lblPistaA");
     t.c.w->controller().protocol().feed(QByteArray("Largada\r\n"));
     QCOMPARE(novo->lblTempoA->text(), QStringLiteral("0.000"));
-    QCOMPARE(m->lblTempoA->text(), t.campo("lblPistaA"));
+    QCOMPARE(m->lblTempoA->text(), pistaA);
 
     // After a save: the jeep sums on the lanes that have one, the reaction list reread.
     t.c.sql(QStringLiteral("insert into resultados (cod_evento, cod_veiculo, status, reacao, tfinal, lado_pista) "
@@ -422,22 +426,34 @@ void TestConsoleScoreboards::monitorsReadFromAfar()
             w->show();
             QApplication::processEvents();
         }
-        const QList<QPair<MonitorDigits *, QStringList>> casos{
-            {m1.lblTempoA, {QStringLiteral("0.412"), QStringLiteral("10,285"), QStringLiteral("1:2,345"), QStringLiteral("QUEIMOU")}},
-            {m1.lblTempoB, {QStringLiteral("10,285")}},
-            {m2.lblTempoA, {QStringLiteral("10.250"), QStringLiteral("1:15.500"), QStringLiteral("QUEI")}},
-            {m2.lblTempoB, {QStringLiteral("9.873")}}};
-        for (const auto &[label, textos] : casos) {
-            for (const QString &texto : textos) {
-                label->setValue(texto);
-                const QFontMetrics fm(label->font());
-                const int digito = fm.tightBoundingRect(QStringLiteral("8")).height();
-                QVERIFY2(digito * 5 >= tela.height(),
-                         qPrintable(QStringLiteral("%1 %2 em %3x%4: %5 px").arg(label->objectName(), texto)
-                                        .arg(tela.width()).arg(tela.height()).arg(digito)));
-                QVERIFY2(fm.horizontalAdvance(texto) <= label->contentsRect().width(),
-                         qPrintable(label->objectName() + QLatin1Char(' ') + texto));
-            }
+        // A time under 100 s in full size; a longer text only has to fit.
+        struct Caso {
+            MonitorDigits *label;
+            QString texto;
+            bool grande;
+        };
+        const QList<Caso> casos{{m1.lblTempoA, QStringLiteral("0.412"), true},
+                                {m1.lblTempoA, QStringLiteral("10,285"), true},
+                                {m1.lblTempoA, QStringLiteral("1:2,345"), false},
+                                {m1.lblTempoA, QStringLiteral("QUEIMOU"), false},
+                                {m1.lblTempoB, QStringLiteral("10,285"), true},
+                                {m2.lblTempoA, QStringLiteral("10.250"), true},
+                                {m2.lblTempoA, QStringLiteral("1:15.500"), false},
+                                {m2.lblTempoA, QStringLiteral("QUEI"), false},
+                                {m2.lblTempoB, QStringLiteral("9.873"), true}};
+        for (const Caso &k : casos) {
+            k.label->setValue(k.texto);
+            const QFontMetrics fm(k.label->font());
+            const int digito = fm.tightBoundingRect(QStringLiteral("8")).height();
+            const QString onde = QStringLiteral("%1 \"%2\" em %3x%4: %5 px, largura %6 de %7")
+                                     .arg(k.label->objectName(), k.texto)
+                                     .arg(tela.width())
+                                     .arg(tela.height())
+                                     .arg(digito)
+                                     .arg(fm.horizontalAdvance(k.texto))
+                                     .arg(k.label->contentsRect().width());
+            QVERIFY2(!k.grande || digito * 5 >= tela.height(), qPrintable(onde));
+            QVERIFY2(fm.horizontalAdvance(k.texto) <= k.label->contentsRect().width(), qPrintable(onde));
         }
         QVERIFY(QFontMetrics(m2.lblvelA->font()).tightBoundingRect(QStringLiteral("8")).height() * 8 >= tela.height());
     }
@@ -511,7 +527,6 @@ void TestConsoleScoreboards::settingsDriveTheController()
     }
     // Opened again: the last choices sent, and the total as it was left.
     TfrmCofiguracoes w(&t.c.dm, t.c.w.get(), t.placares()->painel());
-    t.c.panel(3);
     t.c.w->statusPanel(3)->setText(QStringLiteral("4.0"));
     w.show();
     QCOMPARE(w.findChild<RadioGroup *>(QStringLiteral("rgTotalPlacar"))->itemIndex(), 1);
