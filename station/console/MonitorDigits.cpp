@@ -82,8 +82,21 @@ void MonitorDigits::resizeEvent(QResizeEvent *event)
     fit();
 }
 
+// Called for every value the controller sends: a figure that fits the face
+// sized for the widest ones keeps it, without measuring anything again.
 void MonitorDigits::fit()
 {
-    const QString family = temLetras(text()) ? lettersFamily() : look::digitsFamily();
-    setFont(fitted(family, m_widest + QStringList{text()}, contentsRect().size()));
+    const QSize box = contentsRect().size();
+    if (m_baseFor != box) {
+        m_base = fitted(look::digitsFamily(), m_widest, box);
+        m_baseFor = box;
+    }
+    const QString t = text();
+    QFont f = m_base;
+    if (temLetras(t))
+        f = fitted(lettersFamily(), m_widest + QStringList{t}, box);
+    else if (QFontMetrics(m_base).horizontalAdvance(t) > box.width())
+        f = fitted(look::digitsFamily(), m_widest + QStringList{t}, box);
+    if (f != font())
+        setFont(f);
 }

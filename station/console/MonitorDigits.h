@@ -27,4 +27,6 @@ protected:
 private:
     void fit();
     QStringList m_widest;
+    QFont m_base;        // the face fitted to the widest figures, for this size
+    QSize m_baseFor;
 };

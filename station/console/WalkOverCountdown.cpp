@@ -4,13 +4,12 @@
 #include "ControllerCommands.h"
 #include "Dialogs.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace contagem {
 
@@ -62,21 +61,21 @@ WalkOverCountdown::WalkOverCountdown(QWidget *panel, QLabel *statusPanel, std::f
     amarelo.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(amarelo);
     panel->setAutoFillBackground(true);
-    auto *linha = new QHBoxLayout(panel);
-    linha->setContentsMargins(6, 2, 6, 2);
-    linha->setSpacing(6);
+    // Two rows, so the toolbar keeps room for the buttons after it.
+    auto *grade = new QGridLayout(panel);
+    grade->setContentsMargins(4, 2, 4, 2);
+    grade->setHorizontalSpacing(4);
+    grade->setVerticalSpacing(2);
 
     edtContagem = new QLineEdit(panel);
     edtContagem->setObjectName(QStringLiteral("edtContagem"));
     edtContagem->setInputMask(QStringLiteral("99:99"));
     edtContagem->setText(kInicial);
-    edtContagem->setFont(look::digits(20));
-    edtContagem->setFixedWidth(100);
+    edtContagem->setFont(look::digits(15));
+    edtContagem->setFixedWidth(76);
     edtContagem->setAlignment(Qt::AlignCenter);
     edtContagem->setToolTip(QStringLiteral("Tempo para o carro chegar à largada (minutos:segundos)"));
 
-    auto *lados = new QVBoxLayout;
-    lados->setSpacing(0);
     rgContEsq = new QRadioButton(QStringLiteral("Esquerda"), panel);
     rgContEsq->setObjectName(QStringLiteral("rgContEsq"));
     rgContDir = new QRadioButton(QStringLiteral("Direita"), panel);
@@ -85,16 +84,16 @@ WalkOverCountdown::WalkOverCountdown(QWidget *panel, QLabel *statusPanel, std::f
     for (QRadioButton *r : {rgContEsq, rgContDir}) {
         r->setAutoExclusive(false);
         r->setFont(look::text(11));
-        lados->addWidget(r);
     }
     btnContagem = new QPushButton(kStart, panel);
     btnContagem->setObjectName(QStringLiteral("btnContagem"));
-    btnContagem->setFont(look::text(12));
-    btnContagem->setFixedWidth(64);
+    btnContagem->setFont(look::text(11));
+    btnContagem->setFixedWidth(76);
 
-    linha->addWidget(edtContagem);
-    linha->addLayout(lados);
-    linha->addWidget(btnContagem);
+    grade->addWidget(edtContagem, 0, 0);
+    grade->addWidget(btnContagem, 1, 0);
+    grade->addWidget(rgContEsq, 0, 1);
+    grade->addWidget(rgContDir, 1, 1);
 
     m_timer.setObjectName(QStringLiteral("tmrContagem"));
     m_timer.setInterval(kTickMs);
