@@ -6,8 +6,11 @@
 #include "FirebirdEnv.h"
 #include "LiveStrip.h"
 #include "ProgramFolder.h"
+#include "MonitorDigits.h"
 #include "Schema.h"
+#include "Scoreboards.h"
 #include "TDM.h"
+#include "TfrmMonitor2.h"
 #include "TfrmPrincipal.h"
 
 #include <QLabel>
@@ -92,6 +95,36 @@ void BM_ValueLineToPaintedField(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ValueLineToPaintedField)->Unit(benchmark::kMicrosecond);
+
+// The same line with the second monitor open on the public screen: the
+// console's field and the monitor's big digits both set and painted.
+void BM_ValueLineToFieldAndMonitor(benchmark::State &state)
+{
+    Station &s = station();
+    ControllerProtocol &p = s.w->controller().protocol();
+    Scoreboards *placares = s.w->placares();
+    if (!placares->monitor2()) {
+        QSqlQuery(s.dm->database()).exec(QStringLiteral("update organizador set op_monitor = 2"));
+        s.dm->qryOrganizador->refresh();
+        placares->btnMiniPlacarClick();
+        placares->monitor2()->resize(1920, 1080);
+        QApplication::processEvents();
+    }
+    QLabel *field = s.w->strip()->field(QStringLiteral("lblRA"));
+    MonitorDigits *big = placares->monitor2()->lblTempoA;
+    QPixmap fieldTarget(field->size());
+    QPixmap bigTarget(big->size());
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray line = "RA0.4" + QByteArray::number(10 + i++ % 90) + "\r\n";
+        p.feed(line);
+        field->render(&fieldTarget);
+        big->render(&bigTarget);
+    }
+    if (big->text() != field->text())
+        state.SkipWithError("the monitor did not follow the field");
+}
+BENCHMARK(BM_ValueLineToFieldAndMonitor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

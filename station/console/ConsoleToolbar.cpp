@@ -84,13 +84,6 @@ ConsoleToolbar::ConsoleToolbar(QMainWindow *window) : QObject(window)
     }
     ToolBar1->addWidget(luzes);
 
-    pnlContagem = new QLabel(ToolBar1);
-    pnlContagem->setObjectName(QStringLiteral("pnlContagem"));
-    pnlContagem->setFixedSize(72, 48);
-    pnlContagem->setAlignment(Qt::AlignCenter);
-    pnlContagem->setFont(look::digits(30));
-    pnlContagem->setStyleSheet(QStringLiteral("color: #FF3030; background: black; border-radius: 4px;"));
-    ToolBar1->addWidget(pnlContagem);
 
     btnTrocaPista = new QToolButton(ToolBar1);
     btnTrocaPista->setObjectName(QStringLiteral("btnTrocaPista"));
@@ -101,6 +94,12 @@ ConsoleToolbar::ConsoleToolbar(QMainWindow *window) : QObject(window)
     btnTrocaPista->setEnabled(false);  // until "Nova Largada" opens a run
     btnTrocaPistaVisivel = ToolBar1->addWidget(btnTrocaPista);
     btnTrocaPistaVisivel->setVisible(false);  // jeep championships only
+
+    // After the lane swap: on a narrow screen the countdown is the one that
+    // goes into the toolbar's overflow menu, not the jeep pair's button.
+    pnlContagem = new QWidget(ToolBar1);
+    pnlContagem->setObjectName(QStringLiteral("pnlContagem"));
+    ToolBar1->addWidget(pnlContagem);
 }
 
 void ConsoleToolbar::setCaption(QToolButton *button, const QString &caption, int imageIndex)

@@ -11,6 +11,7 @@ class QLabel;
 class QMainWindow;
 class QToolBar;
 class QToolButton;
+class QWidget;
 
 class ConsoleToolbar : public QObject {
     Q_OBJECT
@@ -38,5 +39,5 @@ public:
     QLabel *lblWhatps;
     Lamp *spPainelLive;
     Lamp *spMataMata;
-    QLabel *pnlContagem;  // the countdown's seconds (scoreboards and monitors)
+    QWidget *pnlContagem;  // the walk-over countdown's controls (WalkOverCountdown)
 };

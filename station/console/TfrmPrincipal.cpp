@@ -22,6 +22,7 @@
 #include "RadioGroup.h"
 #include "RunLog.h"
 #include "RunRecorder.h"
+#include "Scoreboards.h"
 #include "SerialPortPanel.h"
 #include "StartSequence.h"
 #include "TDM.h"
@@ -113,6 +114,8 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
 
     ligaHub(hubPort);
     ligaPistas();
+    m_placares = new Scoreboards(&m_link, m_dm, m_bar, m_tree, m_panels[0], m_panels[3], this);
+    onMiniPlacar = [this] { m_placares->btnMiniPlacarClick(); };
     atualizaRotulos();
     connect(m_dm->qryCampeonato, &NamedQuery::afterScroll, this, &TfrmPrincipal::atualizaRotulos);
     connect(m_dm->qryEvento, &NamedQuery::afterScroll, this, &TfrmPrincipal::atualizaRotulos);
@@ -409,7 +412,7 @@ void TfrmPrincipal::Button1Click() { m_link.send(Edit1->text()); }
 
 void TfrmPrincipal::Configuraes1Click()
 {
-    TfrmCofiguracoes janela(m_dm, this);
+    TfrmCofiguracoes janela(m_dm, this, m_placares->painel());
     dlg::exec(&janela);
     ladopista();
 }
@@ -543,6 +546,7 @@ void TfrmPrincipal::salvaCorrida()
         Panel2->lblSomaA->setText(o.somaA);
     if (!o.somaB.isEmpty())
         Panel2->lblSomaB->setText(o.somaB);
+    m_placares->salvou(o.somaA, o.somaB);
     for (QWidget *w : std::initializer_list<QWidget *>{m_bar->btnTrocaPista, m_bar->btnSalvar, m_laneA->gridPilotos,
                                                        m_laneB->gridPilotos, m_laneA->edtPlaca, m_laneB->edtPlaca})
         w->setEnabled(false);

@@ -21,6 +21,7 @@ class LaneEntry;
 class PenaltyPanel;
 class QCheckBox;
 class RunRecorder;
+class Scoreboards;
 class ConsoleToolbar;
 class LanePanel;
 class LiveStrip;
@@ -70,6 +71,7 @@ public:
     LaneEntry *lanes() const { return m_lanes; }
     RunRecorder *recorder() const { return m_recorder; }
     PenaltyPanel *penaltyPanel() const { return Panel2; }
+    Scoreboards *placares() const { return m_placares; }
     ConsoleShared shared;
 
     // What the run recording, the scoreboards, the web transfer and the lane
@@ -159,5 +161,6 @@ private:
     LaneBinding *m_lanesBinding;
     RunRecorder *m_recorder;
     PenaltyPanel *Panel2;
+    Scoreboards *m_placares;
     QCheckBox *cbTickAuto;
 };

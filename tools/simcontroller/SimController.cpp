@@ -127,6 +127,14 @@ void SimController::note(const QString &text)
         QTextStream(stdout) << text << Qt::endl;
 }
 
+// What the scoreboards show is the controller's own display, not traffic:
+// it is printed even with --quiet, one line per text a board is sent, so a
+// test or a trainer can follow the boards from the standard output alone.
+void SimController::board(const QString &text)
+{
+    QTextStream(stdout) << text << Qt::endl;
+}
+
 void SimController::receive(const QByteArray &bytes)
 {
     for (const char c : bytes) {
@@ -216,15 +224,15 @@ void SimController::command(const QString &c)
         note(QStringLiteral("modo de largada: ") + (m_opt.autoStart ? "automático" : "manual"));
     } else if (c == QLatin1String("XW5") || c == QLatin1String("XW2") || c == QLatin1String("XW1")) {
         const char *level = c == QLatin1String("XW5") ? "100%" : c == QLatin1String("XW2") ? "30%" : "10%";
-        note(QStringLiteral("brilho dos placares: ") + QLatin1String(level));
+        board(QStringLiteral("brilho dos placares: ") + QLatin1String(level));
     } else if (c == QLatin1String("PLACAR-ON") || c == QLatin1String("PLACAR-OFF")) {
-        note(QStringLiteral("tempos nos placares: ") + (c.endsWith(QLatin1String("ON")) ? "sim" : "não"));
+        board(QStringLiteral("tempos nos placares: ") + (c.endsWith(QLatin1String("ON")) ? "sim" : "não"));
     } else if (startsWithLane("ZA ") || startsWithLane("ZB ")) {
-        note(QStringLiteral("placar %1 carro: %2").arg(c.at(1)).arg(c.mid(3)));
+        board(QStringLiteral("placar %1 carro: %2").arg(c.at(1)).arg(c.mid(3)));
     } else if (c.size() >= 2 && QStringLiteral("XYK").contains(c.at(0)) &&
                (c.at(1) == QLatin1Char('A') || c.at(1) == QLatin1Char('B'))) {
         const char *line = c.at(0) == QLatin1Char('X') ? "tempo" : c.at(0) == QLatin1Char('Y') ? "velocidade" : "categoria";
-        note(QStringLiteral("placar %1 %2: %3").arg(c.at(1)).arg(QLatin1String(line)).arg(c.mid(2)));
+        board(QStringLiteral("placar %1 %2: %3").arg(c.at(1)).arg(QLatin1String(line)).arg(c.mid(2)));
     } else {
         note(QStringLiteral("comando desconhecido: ") + c);
     }

@@ -55,6 +55,7 @@ private:
     void startRun();
     void sendState();
     void note(const QString &text);
+    void board(const QString &text);
     QString number(double value, int decimals) const;
     void maybeGarbage(double atMs);
 

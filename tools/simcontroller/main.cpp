@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     const QCommandLineOption fast(QStringLiteral("fast"),
         QStringLiteral("Sem ritmo de linha nem tempos reais: tudo sai de imediato (para testes)."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
-        QStringLiteral("Não mostra o que recebe e envia."));
+        QStringLiteral("Não mostra o que recebe e envia (o que os placares mostram aparece sempre)."));
     parser.addOptions({ptyLink, device, baud, firmware, startMode, jump, notStaged, seed, garbage,
                        fast, quiet});
     parser.process(app);

@@ -4,7 +4,8 @@
 //   velarda-console-shot OUTPUT_FOLDER [WIDTHxHEIGHT]
 //
 // Writes console-run.png (booth on the left) and console-mirrored.png
-// (booth on the right, mirrored layout) into OUTPUT_FOLDER.
+// (booth on the right, mirrored layout) into OUTPUT_FOLDER, and the two
+// public monitors during that run: monitor1.png and monitor2.png (1920x1080).
 
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
@@ -17,6 +18,9 @@
 #include "StartSequence.h"
 #include "Connection.h"
 #include "TDM.h"
+#include "Scoreboards.h"
+#include "TfrmMonitor1.h"
+#include "TfrmMonitor2.h"
 #include "TfrmPrincipal.h"
 #include "TreeAnimation.h"
 
@@ -129,6 +133,16 @@ int main(int argc, char **argv)
         w.resize(size);
         w.show();
         w.FormActivate();
+        const bool monitores = lado[0] == 'E';
+        if (monitores) {
+            for (int opcao : {1, 2}) {
+                QSqlQuery(dm.database()).exec(QStringLiteral("update organizador set op_monitor = %1").arg(opcao));
+                dm.qryOrganizador->refresh();
+                w.placares()->btnMiniPlacarClick();
+            }
+            w.placares()->monitor1()->resize(1920, 1080);
+            w.placares()->monitor2()->resize(1920, 1080);
+        }
         w.findChild<QComboBox *>(QStringLiteral("SerialCombo"))->setEditText(QStringLiteral("/dev/ttyUSB0"));
         showRun(w);
         QApplication::processEvents();
@@ -138,7 +152,21 @@ int main(int argc, char **argv)
             ++written;
         else
             err << "não gravou " << file << '\n';
+        if (monitores) {
+            // The stopwatch as it stood when lane A crossed the line.
+            w.placares()->monitor1()->btnStopClick();
+            w.placares()->monitor1()->Edit1->setText(QStringLiteral("00:10:285"));
+            QApplication::processEvents();
+            const QList<QPair<QWidget *, QString>> telas{{w.placares()->monitor1(), QStringLiteral("/monitor1.png")},
+                                                         {w.placares()->monitor2(), QStringLiteral("/monitor2.png")}};
+            for (const auto &[janela, nome] : telas) {
+                if (janela->grab().save(out + nome))
+                    ++written;
+                else
+                    err << "não gravou " << out + nome << '\n';
+            }
+        }
     }
     setProgramFolder(QString());
-    return written == 2 ? 0 : 1;
+    return written == 4 ? 0 : 1;
 }
