@@ -118,7 +118,9 @@ QVector<Table> buildTables()
                           "SHARKTANK V1 ='N'", "LISTA V1 ='N'", "WEB V1 ='N'", "SMS_ENVIADO V1 ='N'",
                           "WHATS_ENVIADO V1 ='N'"},
                          {{"IX_RESULTADOS_VEIC_EVENTO", "COD_VEICULO,COD_EVENTO"},
-                          {"IX_RESULTADOS_EVENTO_CATEG", "COD_EVENTO,COD_CATEGORIA"}}));
+                          {"IX_RESULTADOS_EVENTO_CATEG", "COD_EVENTO,COD_CATEGORIA"},
+                          // A car's place: the cars with a better total, counted on the index.
+                          {"IX_RESULTADOS_CATEG_TFINAL", "COD_EVENTO,COD_CATEGORIA,TFINAL"}}));
     all.append(makeTable(QStringLiteral("RESULT_TREINOS"),
                          {"COD_EVENTO I", "PLACA V5", "VEICULO V50", "PILOTO V50", "LADO_PISTA V8",
                           "VEL_FINAL I", "STATUS V10", "BATERIA V1", "DATA DT", "HORA TM", "REACAO F",

@@ -4,6 +4,8 @@
 
 #include <QSqlError>
 
+#include <utility>
+
 namespace store {
 
 QString driverText(const QSqlError &error)
@@ -25,6 +27,31 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
     if (!ok)
         throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(driverText(q.lastError())));
     return q;
+}
+
+Transacao::Transacao(QSqlDatabase db) : m_db(std::move(db))
+{
+    // The driver refuses a second transaction on the connection: then one is
+    // open already, and its owner commits.
+    m_propria = m_db.isOpen() && m_db.transaction();
+}
+
+Transacao::~Transacao()
+{
+    if (m_propria)
+        m_db.rollback();
+}
+
+void Transacao::commit()
+{
+    if (!m_propria)
+        return;
+    m_propria = false;
+    if (!m_db.commit()) {
+        const QString why = driverText(m_db.lastError());
+        m_db.rollback();
+        throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(why));
+    }
 }
 
 }  // namespace store

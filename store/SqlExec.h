@@ -14,4 +14,23 @@ QString driverText(const QSqlError &error);
 // VelardaError with the driver's text on failure. For statements that no
 // window shows (the deletes of a cascade, the rows of a saved run).
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+
+// One transaction around the statements of one user action (a look-up, a
+// choice): with forced writes every commit costs synchronous page writes, so
+// the action pays once instead of once per statement. Inside a transaction
+// already open it simply joins it. Rolled back unless commit() was reached
+// (an exception on the way).
+class Transacao {
+public:
+    explicit Transacao(QSqlDatabase db);
+    ~Transacao();
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+    // Throws VelardaError when the engine refuses the commit.
+    void commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_propria = false;
+};
 }  // namespace store

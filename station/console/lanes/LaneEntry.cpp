@@ -277,6 +277,24 @@ void LaneEntry::melhorTempoEDial(QChar lane)
 
 bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem, const QString &bateria)
 {
+    // Every statement of the look-up in one transaction; the message, if
+    // any, only after it ended, never while a dialog holds it open.
+    Aviso aviso;
+    bool achou = false;
+    {
+        store::Transacao t(m_dm->database());
+        achou = busca(lane, placa, rgCatAleatItem, bateria, &aviso);
+        t.commit();
+    }
+    if (aviso.alerta)
+        dlg::warn(nullptr, aviso.texto);
+    else if (!aviso.texto.isEmpty())
+        dlg::info(nullptr, aviso.texto);
+    return achou;
+}
+
+bool LaneEntry::busca(QChar lane, const QString &placa, int rgCatAleatItem, const QString &bateria, Aviso *aviso)
+{
     LaneData &s = this->lane(lane);
     LaneLabels &l = labels(lane);
     const bool laneA = lane == QLatin1Char('A');
@@ -289,15 +307,15 @@ bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem,
         // was chosen; its inscriptions stay behind and would still match.
         const lanes::Categoria categ = lanes::leCategoria(m_dm->database(), s.codCateg);
         if (s.codCateg != 0 && !categ.existe) {
-            dlg::warn(nullptr, QStringLiteral("A categoria da pista %1 não existe mais. Selecione a categoria de novo.")
-                                   .arg(lane));
+            *aviso = {QStringLiteral("A categoria da pista %1 não existe mais. Selecione a categoria de novo.").arg(lane),
+                      true};
             return false;
         }
         if (!abreCarro(lane, m, placa) || q(lane).piloto->recordCount() != 1) {
             // The number on the lane is not the last car's any more.
             limpaCarro(lane, placa);
             emit changed();
-            dlg::info(nullptr, kNaoEncontrado);
+            aviso->texto = kNaoEncontrado;
             return false;
         }
         leCarro(lane);
@@ -344,7 +362,7 @@ bool LaneEntry::buscaCarro(QChar lane, const QString &placa, int rgCatAleatItem,
     if (!abreCarro(lane, m, placa) || q(lane).piloto->recordCount() != 1) {
         limpaCarro(lane, placa);
         emit changed();
-        dlg::info(nullptr, kNaoEncontradoAleatorio);
+        aviso->texto = kNaoEncontradoAleatorio;
         return false;
     }
     leCarro(lane);
@@ -388,6 +406,7 @@ void LaneEntry::categoriaDialogo(QChar lane, int codCateg)
 
 void LaneEntry::categoriaLista(QChar lane, int codCateg)
 {
+    store::Transacao t(m_dm->database());
     const lanes::Categoria c = lanes::leCategoria(m_dm->database(), codCateg);
     if (!c.existe)
         return;
@@ -410,6 +429,7 @@ void LaneEntry::categoriaLista(QChar lane, int codCateg)
     mostraTempoMinimo(lane, s.tempoMin);
     // Both lanes' scoreboards and hub readers get the category's text.
     s.txtPainel = c.txtPainel;
+    t.commit();
     send(hub::category(lane, s.txtPainel));
     if (m_queue)
         m_queue->enqueue(cmd::categoryText(lane, s.txtPainel), cmd::kLaneEntryGapMs);

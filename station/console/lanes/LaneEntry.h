@@ -109,6 +109,11 @@ private:
     Queries &q(QChar lane) { return lane == QLatin1Char('B') ? m_qb : m_qa; }
     const Queries &q(QChar lane) const { return lane == QLatin1Char('B') ? m_qb : m_qa; }
 
+    struct Aviso {
+        QString texto;
+        bool alerta = false;  // a warning rather than a notice
+    };
+    bool busca(QChar lane, const QString &placa, int rgCatAleatItem, const QString &bateria, Aviso *aviso);
     int codEvento() const;
     int codCampeonato() const;
     bool abreCarro(QChar lane, lanes::Busca modo, const QString &placa, int codVeic = 0);

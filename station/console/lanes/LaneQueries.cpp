@@ -33,19 +33,21 @@ Categoria leCategoria(const QSqlDatabase &db, int codigo)
 
 QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
 {
+    // The cars whose best valid total beats this car's best, plus one: no
+    // ranking of the whole category, and tied cars share their place.
     QSqlQuery q = store::exec(db,
-                              QStringLiteral("select cod_veiculo, min(tfinal) from resultados "
-                                             "where cod_evento=? and cod_categoria=? and bateria <> 'T' "
-                                             "and tfinal > 0 and status='Valido' "
-                                             "group by cod_veiculo order by 2"),
-                              {codEvento, codCateg});
-    int n = 0;
-    while (q.next()) {
-        ++n;
-        if (q.value(0).toInt() == codVeiculo)
-            return QString::number(n) + QStringLiteral("º");
-    }
-    return QString();
+                              QStringLiteral("select (select count(distinct o.cod_veiculo) from resultados o "
+                                             "where o.cod_evento=m.cod_evento and o.cod_categoria=m.cod_categoria "
+                                             "and o.bateria <> 'T' and o.status='Valido' and o.tfinal > 0 "
+                                             "and o.tfinal < m.melhor) + 1 "
+                                             "from (select cod_evento, cod_categoria, min(tfinal) melhor "
+                                             "from resultados where cod_evento=? and cod_categoria=? "
+                                             "and cod_veiculo=? and bateria <> 'T' and status='Valido' and tfinal > 0 "
+                                             "group by cod_evento, cod_categoria) m"),
+                              {codEvento, codCateg, codVeiculo});
+    if (!q.next())
+        return QString();
+    return QString::number(q.value(0).toInt()) + QStringLiteral("º");
 }
 
 int corridasNoEvento(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)

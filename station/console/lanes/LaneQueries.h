@@ -27,7 +27,7 @@ Categoria leCategoria(const QSqlDatabase &db, int codigo);
 
 // The car's place in the category ranking of the event ("3º"), or empty
 // when it has no ranked run: per car the best valid total of the event,
-// training heats left out, ties in the database's order.
+// training heats left out; cars with the same best total share a place.
 QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo);
 
 // The car's runs in the category at this event, shark-tank copies left

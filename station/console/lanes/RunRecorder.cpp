@@ -261,22 +261,26 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                                      "Nada foi gravado; pressione Salvar (F4) de novo quando ele voltar.")
                           .arg(why),
                       SaveOutcome::Kind::Failed);
-    if (!treino) {
-        const QString refused = checaNormal(r, &colVenc, &colPerd);
-        if (!refused.isEmpty())
-            return recusa(refused);
-    }
-
     QSqlDatabase db = database();
     bool desclass[2] = {false, false};
     SaveOutcome out;
     const QChar vencedor = treino ? QChar() : vencedorDuelo(r);
+    // One transaction for the whole action: its checks, its rows and the
+    // places it reports (read before the commit, they see the new runs).
     if (!db.transaction())
         return recusa(QStringLiteral("Não foi possível gravar a largada: %1\nNada foi gravado; pressione Salvar (F4) "
                                      "de novo.")
                           .arg(db.lastError().text()),
                       SaveOutcome::Kind::Failed);
+    QString posicoes[2];
     try {
+        if (!treino) {
+            const QString refused = checaNormal(r, &colVenc, &colPerd);
+            if (!refused.isEmpty()) {
+                db.rollback();
+                return recusa(refused);
+            }
+        }
         // Statements are prepared inside the transaction: the driver ties a
         // prepared statement to the transaction current when it was made.
         if (!treino) {
@@ -332,6 +336,15 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                                 .arg(colVenc, colPerd),
                             {r.codEvento, venc, perd});
         }
+        for (int i = 0; i < 2; ++i) {
+            const SaveLane &s = r.lane(kLanes[i]);
+            posicoes[i] = s.posicao;
+            if (s.codVeiculo != 0) {
+                const QString found = lanes::posicao(db, r.codEvento, s.codCateg, s.codVeiculo);
+                if (!found.isEmpty())
+                    posicoes[i] = found;
+            }
+        }
         if (!db.commit())
             throw VelardaError(db.lastError().databaseText().trimmed().isEmpty()
                                    ? db.lastError().text()
@@ -350,16 +363,9 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     for (int i = 0; i < 2; ++i)
         if (desclass[i])
             emit hubMessage(hub::disqualified(kLanes[i]));
-    for (QChar l : kLanes) {
-        const SaveLane &s = r.lane(l);
-        QString pos = s.posicao;
-        if (s.codVeiculo != 0) {
-            const QString found = lanes::posicao(db, r.codEvento, s.codCateg, s.codVeiculo);
-            if (!found.isEmpty())
-                pos = found;
-        }
-        (l == QLatin1Char('A') ? out.posA : out.posB) = pos;
-        emit hubMessage(hub::position(l, pos));
+    for (int i = 0; i < 2; ++i) {
+        (i == 0 ? out.posA : out.posB) = posicoes[i];
+        emit hubMessage(hub::position(kLanes[i], posicoes[i]));
     }
     emit hubMessage(hub::saved(r.ladoPista));
     if (!vencedor.isNull()) {
