@@ -290,7 +290,8 @@ QList<Sample> all()
         linhas.append({c.sigla, c.categoria});
     out.append({QStringLiteral("categorias"), listagens::categorias(cab, linhas)});
     QList<listagens::Inscrito> inscritos;
-    for (const classif::Veiculo &v : classificacao(1, 8, 0).first().veiculos)
+    const QList<classif::Categoria> umaCategoria = classificacao(1, 8, 0);
+    for (const classif::Veiculo &v : umaCategoria.first().veiculos)
         inscritos.append({v.placa, v.piloto, v.veiculo, v.cidade, v.equipe});
     out.append({QStringLiteral("pilotos-por-categoria"),
                 listagens::pilotos(cab, {QStringLiteral("DT4"), QStringLiteral("DIANTEIRA TURBO 4 CILINDROS"), 6.745,
