@@ -83,6 +83,8 @@ void BM_ClassificacaoEventoToPdf(benchmark::State &state)
         classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, g_ev->ev, cats);
         pages = 0;
         for (const classif::Categoria &c : cats) {
+            if (c.veiculos.isEmpty())
+                continue;  // no file for a category without valid runs
             const rpt::Document doc = classif::documento(g_ev->ev, QStringLiteral("CLASSIFICAÇÃO"), c);
             pages += int(doc.pages.size());
             if (!rpt::writePdf(doc, g_ev->out.filePath(c.sigla + QStringLiteral(".pdf"))))
