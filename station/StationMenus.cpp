@@ -2,6 +2,7 @@
 
 #include "Cadastros.h"
 #include "ConsoleMenu.h"
+#include "Relatorios.h"
 #include "TfrmPrincipal.h"
 
 void ligaMenus(TfrmPrincipal *principal, TDM *dm)
@@ -10,14 +11,18 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
     const struct {
         const char *entry;
         void (*open)(TDM *, QWidget *);
-    } cadastros[] = {
+    } entradas[] = {
         {"Veiculos1", &registration::Veiculos1Click},
         {"Categorias1", &registration::Categorias1Click},
         {"Eventos1", &registration::Eventos1Click},
         {"Campeonatos1", &registration::Campeonatos1Click},
         {"Organizador1", &registration::Organizador1Click},
+        {"Classificao1", &reports::Classificao1Click},
+        {"PilotosportegoriaC1", &reports::PilotosportegoriaC1Click},
+        {"ImprimirCategorias1", [](TDM *dm, QWidget *p) { reports::ImprimirCategorias1Click(dm, p); }},
+        {"InformaesGerais1", [](TDM *dm, QWidget *p) { reports::InformaesGerais1Click(dm, p); }},
     };
-    for (const auto &c : cadastros) {
+    for (const auto &c : entradas) {
         auto open = c.open;
         menu->setOpener(QLatin1String(c.entry), [open, dm](QWidget *parent) { open(dm, parent); });
     }

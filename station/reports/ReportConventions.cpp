@@ -1,12 +1,16 @@
 #include "ReportConventions.h"
 
 #include "Clock.h"
+#include "Dialogs.h"
 #include "Formats.h"
 #include "ProgramFolder.h"
+#include "Render.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
+#include <QStandardPaths>
 
 using rpt::Band;
 using rpt::Style;
@@ -39,6 +43,76 @@ QImage loadLogo(const QString &path, QString *message)
                                   "Substitua-o por uma imagem válida e imprima novamente.")
                        .arg(QDir::toNativeSeparators(info.absoluteFilePath()), reader.errorString());
     return img;
+}
+
+namespace {
+QSet<QString> &avisados()
+{
+    static QSet<QString> told;
+    return told;
+}
+QString &pastaArrancadaFixa()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QImage logoDoRelatorio(QWidget *parent)
+{
+    QString message;
+    const QString path = logoPath();
+    const QImage img = loadLogo(path, &message);
+    if (img.isNull() && !avisados().contains(path)) {
+        avisados().insert(path);
+        message.replace(QStringLiteral(" e imprima novamente."), QStringLiteral("."));
+        message.replace(QStringLiteral("Substitua-o por uma imagem válida e imprima novamente."),
+                        QStringLiteral("Substitua-o por uma imagem válida."));
+        dlg::warn(parent, message + QStringLiteral("\nOs relatórios saem sem o logotipo."), QStringLiteral("Logotipo"));
+    }
+    return img;
+}
+
+void esqueceAvisoLogo() { avisados().clear(); }
+
+QString pastaArrancada()
+{
+    QString folder = pastaArrancadaFixa();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Arrancada");
+    while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
+        folder.chop(1);
+    return folder;
+}
+
+void setPastaArrancada(const QString &folder) { pastaArrancadaFixa() = folder; }
+
+QString pastaPdfEvento(const QDate &data)
+{
+    return programFolder() + QStringLiteral("PDF/") + fmt::soDigitos(data.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+QString nomeArquivoPdf(const QString &sigla)
+{
+    QString name = sigla.trimmed();
+    for (QChar &c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('*')
+            || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>')
+            || c == QLatin1Char('|') || c.unicode() < 32)
+            c = QLatin1Char('-');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("categoria");
+    return name + QStringLiteral(".pdf");
+}
+
+Saida saidaPadrao()
+{
+    Saida s;
+    s.visualiza = [](const rpt::Document &doc, QWidget *parent) { rpt::preview(doc, parent); };
+    s.imprime = [](const rpt::Document &doc, int copies, QString *error) {
+        return rpt::printDirect(doc, QString(), error, copies);
+    };
+    return s;
 }
 
 QString posicao(int position) { return QString::number(position) + QChar(0x00B0); }

@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace reports {
 
@@ -32,6 +35,31 @@ QString logoPath();
 // Loads a logo. A missing or unreadable file gives a null image and a message
 // that names the file and the folder it should be in.
 QImage loadLogo(const QString &path, QString *message);
+
+// The organizer's logo for a report about to be shown or printed. A missing
+// or unreadable file does not stop the report: it prints without the logo,
+// and the operator is told once per run of the program.
+QImage logoDoRelatorio(QWidget *parent);
+void esqueceAvisoLogo();  // tells again (tests)
+
+// Where a single category's classification PDF goes: the folder "Arrancada"
+// in the user's documents folder.
+QString pastaArrancada();
+void setPastaArrancada(const QString &folder);  // empty restores the default
+// Where the classification PDFs of every category go: "PDF/<yyyymmdd>" in
+// the program folder, the event date's digits.
+QString pastaPdfEvento(const QDate &data);
+// A file name from a category's short code: characters a file name cannot
+// hold become "-".
+QString nomeArquivoPdf(const QString &sigla);
+
+// Where a report window sends its document: the preview and the printer.
+// Tests put their own here and read what would have been shown or printed.
+struct Saida {
+    std::function<void(const rpt::Document &, QWidget *parent)> visualiza;
+    std::function<bool(const rpt::Document &, int copies, QString *error)> imprime;
+};
+Saida saidaPadrao();  // the report preview window and the default printer
 
 // Printed positions: "1°", "12°".
 QString posicao(int position);

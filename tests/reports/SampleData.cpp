@@ -164,6 +164,84 @@ rpt::Report listing(int rows)
     return r;
 }
 
+classif::Evento classifEvento()
+{
+    const reports::EventoAtual ev = evento();
+    classif::Evento e;
+    e.campeonato = ev.campeonato;
+    e.evento = ev.evento;
+    e.local = ev.local;
+    e.data = ev.data;
+    e.comprimento = 201;
+    e.s50m = QStringLiteral("100M");
+    e.s100m = QStringLiteral("201M");
+    e.impresso = QDateTime(QDate(2024, 3, 5), QTime(23, 41, 7));
+    return e;
+}
+
+QList<classif::Categoria> classificacao(int categories, int cars, int runs)
+{
+    static const char *const siglas[] = {"DT4", "TS6", "TL", "DA", "TT8", "PRO", "4X4", "STR"};
+    static const char *const nomes[] = {"DIANTEIRA TURBO 4 CILINDROS", "TRASEIRA ASPIRADA 6 CILINDROS",
+                                        "TURISMO LIVRE", "DIANTEIRA ASPIRADA", "TRASEIRA TURBO 8 CILINDROS",
+                                        "PRÓ STREET", "TRAÇÃO INTEGRAL", "STREET ORIGINAL"};
+    static const char *const pilotos[] = {"JOÃO D'ÁVILA", "MARIA DA CONCEIÇÃO", "JOSÉ GONÇALVES", "ANA LÚCIA BRAGANÇA",
+                                          "PEDRO ALCÂNTARA", "LUÍS FERNANDO", "CÉLIA MAGALHÃES", "ANTÔNIO CÂNDIDO"};
+    static const char *const carros[] = {"GOL GTI", "OPALA SS", "FUSCA 1600", "CHEVETTE", "MAVERICK V8",
+                                         "CAMARO", "PASSAT TS", "UNO TURBO"};
+    QList<classif::Categoria> out;
+    for (int c = 0; c < categories; ++c) {
+        classif::Categoria cat;
+        cat.codigo = c + 1;
+        cat.sigla = QString::fromUtf8(siglas[c % 8]) + (c >= 8 ? QString::number(c / 8) : QString());
+        cat.categoria = QString::fromUtf8(nomes[c % 8]);
+        for (int v = 0; v < cars; ++v) {
+            classif::Veiculo car;
+            car.codVeiculo = c * 1000 + v + 1;
+            car.placa = QString::number(7 + v * 13 + c);
+            car.piloto = QString::fromUtf8(pilotos[(v + c) % 8]);
+            car.veiculo = QString::fromUtf8(carros[(v * 3 + c) % 8]);
+            car.cidade = v % 2 ? QStringLiteral("SÃO JOSÉ DOS CAMPOS") : QStringLiteral("PORTO ALEGRE");
+            car.equipe = QStringLiteral("EQUIPE %1").arg(QChar(QLatin1Char('A' + v % 5)));
+            // two leaders tie; the last car is over a minute
+            const double best = v == cars - 1 && cars > 2 ? 61.237 : 6.812 + 0.173 * std::max(0, v - 1);
+            for (int r = 0; r < runs; ++r) {
+                classif::Corrida run;
+                run.codigo = r + 1;
+                run.bateria = QString::number(r + 1);
+                run.lado = r % 2 ? QStringLiteral("Direita") : QStringLiteral("Esquerda");
+                run.hora = QTime(20, 0).addSecs(60 * (r * 17 + v));
+                const bool queimou = r == runs - 1 && v % 3 == 2;
+                run.status = queimou ? QStringLiteral("Queimou") : QStringLiteral("Valido");
+                const double total = queimou ? 99.999 : best + 0.041 * r;
+                const double reacao = 0.211 + 0.013 * ((v + r) % 5);
+                run.reacao = reacao;
+                run.tpes = 1.702 + 0.01 * v;
+                run.t50 = total * 0.52;
+                run.t100 = total * 0.71;
+                run.velFinal = 190.4 - 2.3 * v - r;
+                run.tpista = total - reacao;
+                run.tfinal = total;
+                run.velInicial = 118 + v;
+                car.corridas << run;
+            }
+            std::sort(car.corridas.begin(), car.corridas.end(),
+                      [](const classif::Corrida &a, const classif::Corrida &b) {
+                          return a.status != b.status ? a.status > b.status : a.codigo < b.codigo;
+                      });
+            car.valor = best;
+            if (!car.corridas.isEmpty()) {
+                car.temMelhor = true;
+                car.melhorReacao = car.corridas.first().reacao;
+                car.melhorPista = car.corridas.first().tpista;
+            }
+            cat.veiculos << car;
+        }
+        out << cat;
+    }
+    return out;
+}
+
 QList<Sample> all()
 {
     QList<Sample> out;
@@ -183,6 +261,43 @@ QList<Sample> all()
     TfrmPintInscrissao form({ficha()});
     form.setLogo(logo());
     out.append({QStringLiteral("ficha-de-inscricao"), form.document()});
+
+    const classif::Evento ev = classifEvento();
+    const QString titulo = classif::titulo(0, classif::entradas(201, ev.s50m, ev.s100m).first().texto);
+    const QList<classif::Categoria> cats = classificacao(3, 6, 4);
+    out.append({QStringLiteral("classificacao-uma-categoria"), classif::documento(ev, titulo, cats.first())});
+    rpt::Document todas;
+    for (const classif::Categoria &c : cats)
+        todas.append(classif::documento(ev, titulo, c));
+    out.append({QStringLiteral("classificacao-todas-categorias"), todas});
+    classif::Evento rolling = ev;
+    rolling.lancada = true;
+    QList<classif::Categoria> rapidos = classificacao(1, 4, 3);
+    for (classif::Veiculo &v : rapidos.first().veiculos)
+        v.valor = v.corridas.first().velFinal.toDouble();
+    std::sort(rapidos.first().veiculos.begin(), rapidos.first().veiculos.end(),
+              [](const classif::Veiculo &a, const classif::Veiculo &b) { return a.valor > b.valor; });
+    out.append({QStringLiteral("classificacao-largada-lancada"),
+                classif::documento(rolling, titulo, rapidos.first())});
+
+    listagens::Cabecalho cab;
+    cab.logo = logo();
+    cab.organizador = organizador();
+    cab.evento = evento();
+    cab.impresso = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7));
+    QList<listagens::CategoriaLinha> linhas;
+    for (const classif::Categoria &c : classificacao(8, 0, 0))
+        linhas.append({c.sigla, c.categoria});
+    out.append({QStringLiteral("categorias"), listagens::categorias(cab, linhas)});
+    QList<listagens::Inscrito> inscritos;
+    const QList<classif::Categoria> umaCategoria = classificacao(1, 8, 0);
+    for (const classif::Veiculo &v : umaCategoria.first().veiculos)
+        inscritos.append({v.placa, v.piloto, v.veiculo, v.cidade, v.equipe});
+    out.append({QStringLiteral("pilotos-por-categoria"),
+                listagens::pilotos(cab, {QStringLiteral("DT4"), QStringLiteral("DIANTEIRA TURBO 4 CILINDROS"), 6.745,
+                                         QStringLiteral("JOÃO D'ÁVILA")},
+                                   inscritos)});
+    out.append({QStringLiteral("informacoes-gerais"), listagens::infoEvento(cab)});
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include "ReportConventions.h"
 #include "TfrmPintInscrissao.h"
 #include "TicketData.h"
+#include "Classificacao.h"
+#include "Listagens.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +20,10 @@ QImage logo();              // an organizer's logo
 reports::Organizador organizador();
 reports::EventoAtual evento();
 FichaInscricao ficha();     // a vehicle inscribed in three categories
+// A race night's classification: the event and `categories` categories of
+// `cars` cars with `runs` runs each (ties, a time over a minute, a false start).
+classif::Evento classifEvento();
+QList<classif::Categoria> classificacao(int categories, int cars, int runs);
 
 struct Sample {
     QString name;
