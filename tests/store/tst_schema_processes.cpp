@@ -105,7 +105,7 @@ void TestSchemaProcesses::toolCommands_data()
     QTest::newRow("create over a file") << "text" << QStringList{"create", "@"} << 1 << "já existe";
     QTest::newRow("check sound") << "database" << QStringList{"check", "@"} << 0 << "Estrutura do banco de dados correta";
     QTest::newRow("check damaged") << "damaged" << QStringList{"check", "@"} << 1
-                                   << "Falta a coluna RESULTADOS.TFINAL (DOUBLE PRECISION).\n"
+                                   << "Falta a coluna RESULTADOS.VEL_FINAL (DOUBLE PRECISION).\n"
                                       "1 problema(s) na estrutura";
     QTest::newRow("check missing") << "nothing" << QStringList{"check", "@"} << 2
                                    << "Banco de dados não encontrado";
@@ -141,7 +141,7 @@ void TestSchemaProcesses::toolCommands()
         if (setup == QLatin1String("damaged")) {
             const Result r = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
                                                  QStringLiteral("-p"), QStringLiteral("tracklamp"), path},
-                                        "ALTER TABLE RESULTADOS DROP TFINAL; COMMIT;\n");
+                                        "ALTER TABLE RESULTADOS DROP VEL_FINAL; COMMIT;\n");
             QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
         }
     }
