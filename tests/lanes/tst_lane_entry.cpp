@@ -22,6 +22,7 @@ private slots:
     void randomCategoryTakesInscriptionAndRefusesTwo();
     void trainingNeedsNoInscriptionAndKeepsT();
     void rankingBestTimeAndDial();
+    void tiedCarsShareTheirPlace();
     void duelLightNeedsSameEliminationCategory();
     void laneSwapBringsBackTheSavedPair();
     void keyFilterAndModes();
@@ -267,6 +268,34 @@ void TestLaneEntry::rankingBestTimeAndDial()
     f.poe('A', hc, pa);
     f.poe('B', hc, pb);
     QCOMPARE(f.lanes->lane('A').dial + f.lanes->lane('B').dial, 0);
+}
+
+void TestLaneEntry::tiedCarsShareTheirPlace()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    f.exec("insert into categoria (sigla, categoria, cod_campeonato) values ('EMP', 'EMPATE', ?)", {f.camp});
+    const int cat = f.categoria("EMP");
+    const int a = f.codVeiculo(f.novoCarro(QStringLiteral("911"), {cat}));
+    const int b = f.codVeiculo(f.novoCarro(QStringLiteral("912"), {cat}));
+    const int c = f.codVeiculo(f.novoCarro(QStringLiteral("913"), {cat}));
+    const int d = f.codVeiculo(f.novoCarro(QStringLiteral("914"), {cat}));
+    auto run = [&](int car, double tfinal, const char *status = "Valido", const char *bateria = "1") {
+        f.exec("insert into resultados (cod_evento, cod_veiculo, cod_categoria, lado_pista, status, bateria, tfinal) "
+               "values (?, ?, ?, 'Esquerda', ?, ?, ?)",
+               {f.evento, car, cat, status, bateria, tfinal});
+    };
+    run(a, 9.5);
+    run(a, 10.0);
+    run(b, 9.5);
+    run(c, 9.7);
+    run(c, 9.0, "Queimou");     // a jump start is no better time
+    run(d, 8.0, "Valido", "T");  // nor is a training heat
+    const QSqlDatabase db = f.t.db();
+    QCOMPARE(lanes::posicao(db, f.evento, cat, a), QStringLiteral("1º"));
+    QCOMPARE(lanes::posicao(db, f.evento, cat, b), QStringLiteral("1º"));
+    QCOMPARE(lanes::posicao(db, f.evento, cat, c), QStringLiteral("3º"));
+    QCOMPARE(lanes::posicao(db, f.evento, cat, d), QString());
 }
 
 void TestLaneEntry::duelLightNeedsSameEliminationCategory()

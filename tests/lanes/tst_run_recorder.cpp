@@ -108,6 +108,10 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     QCOMPARE(f.hub.at(3), QStringLiteral("posB:") + o.posB + '@');
     QCOMPARE(f.hub.at(4), QStringLiteral("salvou:E@"));
     QVERIFY(o.posA.endsWith(QStringLiteral("º")));
+    // The places are read inside the save: they already count this pair.
+    QCOMPARE(o.posA, lanes::posicao(f.t.db(), f.evento, tra, f.codVeiculo(pa)));
+    QCOMPARE(o.posB, lanes::posicao(f.t.db(), f.evento, tra, f.codVeiculo(pb)));
+    QCOMPARE(o.posA, QStringLiteral("1º"));  // 6.912 beats every demo run of the category
 
     // The run log went to log/<day>/<day>-<time>.txt and the memo starts empty.
     QCOMPARE(o.logFile, f.t.folder() + QStringLiteral("/log/20260509/20260509-143015.txt"));
