@@ -7,7 +7,29 @@
 
 #include <QApplication>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
+
+// What a benchmark keeps for the whole run (a window, a database) must be
+// released before the application object goes, or the program crashes at its
+// exit: keep it here instead of in a function-local static.
+inline std::vector<std::function<void()>> &releasesAtExit()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+template <class T>
+T &keptForTheRun()
+{
+    static T *kept = [] {
+        auto *made = new T;
+        releasesAtExit().push_back([made] { delete made; });
+        return made;
+    }();
+    return *kept;
+}
 
 template <class App = QApplication>
 int runBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {})
@@ -24,5 +46,11 @@ int runBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {}
         qFatal("%s", e.what());
     }
     benchmark::Shutdown();
+    // Newest first, as statics would have gone.
+    auto &releases = releasesAtExit();
+    while (!releases.empty()) {
+        releases.back()();
+        releases.pop_back();
+    }
     return 0;
 }

@@ -63,8 +63,7 @@ struct Station {
 
 Station &station()
 {
-    static Station s;
-    return s;
+    return keptForTheRun<Station>();
 }
 
 // The whole stream of one run, then the window paints what changed.

@@ -66,8 +66,7 @@ struct Season {
 
 Season &season()
 {
-    static Season s;
-    return s;
+    return keptForTheRun<Season>();
 }
 
 void BM_Keystroke(benchmark::State &state)

@@ -68,8 +68,7 @@ struct Season {
 
 Season &season()
 {
-    static Season s;
-    return s;
+    return keptForTheRun<Season>();
 }
 
 LaneValues corrida(double reacao, double tpista)

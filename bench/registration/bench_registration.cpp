@@ -71,8 +71,7 @@ struct Season {
 
 Season &season()
 {
-    static Season s;
-    return s;
+    return keptForTheRun<Season>();
 }
 
 }  // namespace
