@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace kiosk {
 
 QString descobreBanco(const OpcoesInicio &opcoes)
@@ -134,9 +136,30 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
     status->addWidget(pnlStatus, 1);
     setStatusBar(status);
 
-    // 2. and 3. find the station's database (or the local one) and open it
+    // 2. and 3. find the station's database (or the local one) and open it.
+    // The five seconds of listening run behind the window, which a driver
+    // sees at once; the number box waits for the database.
+    if (!opcoes.aoFundo) {
+        conecta(descobreBanco(opcoes));
+        return;
+    }
+    mostraStatus(QStringLiteral("Procurando a estação…"));
+    edtNumero->setEnabled(false);
+    auto linha = std::make_shared<QString>();
+    m_descoberta = QThread::create([opcoes, linha] { *linha = descobreBanco(opcoes); });
+    connect(m_descoberta, &QThread::finished, m_descoberta, &QObject::deleteLater);
+    connect(m_descoberta, &QThread::finished, this, [this, linha] {
+        mostraStatus(QString());
+        edtNumero->setEnabled(true);
+        edtNumero->setFocus();
+        conecta(*linha);
+    });
+    m_descoberta->start();
+}
+
+void TfrmPrincipal::conecta(const QString &linha)
+{
     try {
-        const QString linha = descobreBanco(opcoes);
         m_dm->conectar(linha);
     } catch (const VelardaError &e) {
         mostraStatus(e.message());
@@ -144,7 +167,14 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
     atualizaEvento();
 }
 
-TfrmPrincipal::~TfrmPrincipal() { errorhook::install(nullptr); }
+TfrmPrincipal::~TfrmPrincipal()
+{
+    // A window closed within the listening time waits for its end (at most
+    // the wait), so no thread outlives it.
+    if (m_descoberta)
+        m_descoberta->wait();
+    errorhook::install(nullptr);
+}
 
 void TfrmPrincipal::atualizaEvento()
 {

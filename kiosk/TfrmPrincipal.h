@@ -6,6 +6,8 @@
 
 #include <QHostAddress>
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,9 @@ struct OpcoesInicio {
     QHostAddress alvoDescoberta = QHostAddress(QHostAddress::Broadcast);
     quint16 portaDescoberta = discovery::kPort;
     int esperaMs = discovery::kWaitMs;
+    // The window appears at once and the discovery runs behind it; off, the
+    // constructor waits for it (tests that look at the connected window).
+    bool aoFundo = true;
 };
 
 // The database line the kiosk connects with: the answering station's
@@ -75,8 +80,12 @@ private:
     void limparBusca();
     void atualizaEvento();
 
+    // The database line found (or not) by the discovery: connect to it.
+    void conecta(const QString &linha);
+
     TDM *m_dm;
     SaidaTicket *m_saida;
+    QPointer<QThread> m_descoberta;
     GradeModel *m_modelo;
     TfrmResultados *m_resultados = nullptr;
     bool m_mostrada = false;

@@ -80,8 +80,9 @@ QStringList dependentStatements()
                               "IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = NEXT VALUE FOR %3; END")
                    .arg(t.triggerName(), t.name, t.generatorName());
         for (const Index &ix : t.indexes)
-            out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                       .arg(ix.name, t.name, ix.columns.join(QLatin1Char(',')));
+            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name, t.name,
+                            ix.columns.join(QLatin1Char(',')));
     }
     return out;
 }

@@ -27,6 +27,7 @@ struct Column {
 struct Index {
     QString name;
     QStringList columns;
+    bool descending = false;  // for the lists read newest first
 };
 
 struct Table {

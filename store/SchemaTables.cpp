@@ -46,9 +46,14 @@ Table makeTable(const QString &name, std::initializer_list<const char *> columns
     t.columns.append(parseColumn(QStringLiteral("CODIGO I !")));
     for (const char *c : columns)
         t.columns.append(parseColumn(QString::fromLatin1(c)));
-    for (const auto &ix : indexes)
-        t.indexes.append({QString::fromLatin1(ix.first),
-                          QString::fromLatin1(ix.second).split(QLatin1Char(','))});
+    // "DESC A,B" makes a descending index.
+    for (const auto &ix : indexes) {
+        QString columns = QString::fromLatin1(ix.second);
+        const bool descending = columns.startsWith(QLatin1String("DESC "));
+        if (descending)
+            columns.remove(0, 5);
+        t.indexes.append({QString::fromLatin1(ix.first), columns.split(QLatin1Char(',')), descending});
+    }
     return t;
 }
 
@@ -93,13 +98,17 @@ QVector<Table> buildTables()
                           "LOGOTIPO_EVENTO V200", "COMPRIMENTO_PISTA I =201", "APROVA_AUTO V1 ='S'",
                           "DIAL_AUTO V1 ='N'", "PARCIAL01 I", "PARCIAL02 I", "PARCIAL03 I",
                           "QRCODE_TEMPOS V200", "LINK_TEMPOS_SITE V200", "IMG_QRCODE B", "IMG_LOGO_EVENTO B"},
-                         {{"IX_EVENTO_CAMPEONATO", "COD_CAMPEONATO,DATA"}}));
+                         {{"IX_EVENTO_CAMPEONATO", "COD_CAMPEONATO,DATA"},
+                          // The kiosk's latest event, read from the top of the index.
+                          {"IX_EVENTO_DATA_DESC", "DESC DATA,CODIGO"}}));
     all.append(makeTable(QStringLiteral("VEICULO"),
                          {"PLACA V8 !", "VEICULO V60", "PILOTO V60 !", "CIDADE V70", "DETALHES_VEICULO V250",
                           "EQUIPE V100", "EMAIL V75", "CELULAR V15", "COD_CAMPEONATO I", "WEB V1 ='N'",
                           "CPF V14", "CNH V14", "FOTO V200", "TMP_DIAL F", "NOSHARK V1 ='N'", "APELIDO V15",
                           "RG V12", "TMP_DIAL_AUTO F", "DT_HR_CAD TS =CURRENT_TIMESTAMP", "FOTO_PILOTO B"},
-                         {{"IX_VEICULO_CAMP_PLACA", "COD_CAMPEONATO,PLACA"}, {"IX_VEICULO_PLACA", "PLACA"}}));
+                         {{"IX_VEICULO_CAMP_PLACA", "COD_CAMPEONATO,PLACA"}, {"IX_VEICULO_PLACA", "PLACA"},
+                          // The kiosk's first list: the newest vehicles, from the top of the index.
+                          {"IX_VEICULO_CODIGO_DESC", "DESC CODIGO"}}));
     all.append(makeTable(QStringLiteral("CATEGORIA"),
                          {"SIGLA V5", "CATEGORIA V50", "DESCRICAO V200", "COD_CAMPEONATO I", "WEB V1 ='N'",
                           "TEMPO_MINIMO F", "RECORD_TEMPO F", "RECORD_PILOTO V100", "DATA_RECORD DT",

@@ -50,6 +50,7 @@ struct Season {
         o.alvoDescoberta = QHostAddress(QHostAddress::LocalHost);
         o.portaDescoberta = silent.localPort();
         o.esperaMs = 50;
+        o.aoFundo = false;
         kiosk::setPausa([](int) {});
         w = std::make_unique<kiosk::TfrmPrincipal>(&dm, &printer, o);
         w->resize(1366, 768);

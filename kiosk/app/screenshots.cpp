@@ -72,6 +72,7 @@ int main(int argc, char **argv)
     opcoes.alvoDescoberta = QHostAddress(QHostAddress::LocalHost);
     opcoes.portaDescoberta = 9;  // nobody answers: the local demo file
     opcoes.esperaMs = 50;
+    opcoes.aoFundo = false;  // the pictures show the connected window
     kiosk::TfrmPrincipal principal(&dm, &saida, opcoes);
     principal.resize(size);
     principal.show();

@@ -102,6 +102,7 @@ struct Kiosk {
         o.alvoDescoberta = QHostAddress(QHostAddress::LocalHost);
         o.portaDescoberta = 0;
         o.esperaMs = 50;
+        o.aoFundo = false;
         return o;
     }
 
@@ -574,6 +575,24 @@ private slots:
         QVERIFY2(status->height() >= status->heightForWidth(status->width()),
                  qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->heightForWidth(status->width()))));
         QVERIFY(status->heightForWidth(status->width()) > status->fontMetrics().height() * 2);
+    }
+
+    // The window is there at once, saying it looks for the station; the
+    // database comes when the listening ends, and the number box with it.
+    void windowFirstDiscoveryBehind()
+    {
+        KioskOffice office;
+        kiosk::OpcoesInicio o = Kiosk::quiet();
+        o.aoFundo = true;
+        o.esperaMs = 1500;
+        Kiosk k(office.t.folder(), o);
+        QCOMPARE(k.status(), QStringLiteral("Procurando a estação…"));
+        QVERIFY(!k.w->edtNumero->isEnabled());
+        QVERIFY(!k.dm.conectado());
+        QTRY_VERIFY_WITH_TIMEOUT(k.dm.conectado(), 10000);
+        QVERIFY(k.w->edtNumero->isEnabled());
+        QVERIFY2(k.status().isEmpty(), qPrintable(k.status()));
+        QVERIFY(!k.w->lblEvento->text().isEmpty());
     }
 
     void connectsWhereTheDiscoveryPoints()

@@ -34,20 +34,20 @@ Categoria leCategoria(const QSqlDatabase &db, int codigo)
 QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
 {
     // The cars whose best valid total beats this car's best, plus one: no
-    // ranking of the whole category, and tied cars share their place.
+    // ranking of the whole category, and tied cars share their place. The
+    // car's own best comes from its runs ("+ 0" keeps the engine on the
+    // car's index instead of walking the category's totals).
     QSqlQuery q = store::exec(db,
-                              QStringLiteral("select (select count(distinct o.cod_veiculo) from resultados o "
-                                             "where o.cod_evento=m.cod_evento and o.cod_categoria=m.cod_categoria "
-                                             "and o.bateria <> 'T' and o.status='Valido' and o.tfinal > 0 "
-                                             "and o.tfinal < m.melhor) + 1 "
-                                             "from (select cod_evento, cod_categoria, min(tfinal) melhor "
-                                             "from resultados where cod_evento=? and cod_categoria=? "
-                                             "and cod_veiculo=? and bateria <> 'T' and status='Valido' and tfinal > 0 "
-                                             "group by cod_evento, cod_categoria) m"),
-                              {codEvento, codCateg, codVeiculo});
-    if (!q.next())
+                              QStringLiteral("select b.melhor, (select count(distinct o.cod_veiculo) from resultados o "
+                                             "where o.cod_evento=? and o.cod_categoria=? and o.bateria <> 'T' "
+                                             "and o.status='Valido' and o.tfinal > 0 and o.tfinal < b.melhor) + 1 "
+                                             "from (select min(r.tfinal + 0) melhor from resultados r "
+                                             "where r.cod_veiculo=? and r.cod_evento=? and r.cod_categoria + 0 = ? "
+                                             "and r.bateria <> 'T' and r.status='Valido' and r.tfinal > 0) b"),
+                              {codEvento, codCateg, codVeiculo, codEvento, codCateg});
+    if (!q.next() || q.value(0).isNull())
         return QString();
-    return QString::number(q.value(0).toInt()) + QStringLiteral("º");
+    return QString::number(q.value(1).toInt()) + QStringLiteral("º");
 }
 
 int corridasNoEvento(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
