@@ -68,6 +68,8 @@ enum class SeedSize {
 // row, two championships with events, categories, cars, inscriptions and
 // runs. All in one transaction; throws VelardaError with the driver's text
 // when a statement fails (the transaction is rolled back).
-void seedDemo(QSqlDatabase &db, SeedSize size);
+// A season filling can be scaled: scale N gives N times the cars and
+// inscriptions (N = 10: 20,000 cars and about 500,000 runs).
+void seedDemo(QSqlDatabase &db, SeedSize size, int scale = 1);
 
 }  // namespace schema

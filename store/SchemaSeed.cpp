@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -126,7 +127,8 @@ public:
             const int codCampeonato = insertReturning(championship,
                 {c.name, QStringLiteral("Temporada de demonstração"), c.jeep, c.sponsor});
             seedChampionship(codCampeonato, today, carNumberBase);
-            carNumberBase += 1000;
+            // The next championship's numbers start past this one's.
+            carNumberBase += std::max(1000, (m_sizes.carsPerChampionship + 999) / 1000 * 1000);
         }
     }
 
@@ -260,7 +262,7 @@ private:
 
 }  // namespace
 
-void seedDemo(QSqlDatabase &db, SeedSize size)
+void seedDemo(QSqlDatabase &db, SeedSize size, int scale)
 {
     // Demo rows mixed into an office's own data could not be told apart.
     QSqlQuery existing(db);
@@ -275,7 +277,12 @@ void seedDemo(QSqlDatabase &db, SeedSize size)
     try {
         // Queries are prepared inside the transaction: QIBASE ties a prepared
         // statement to the transaction that was current when it was made.
-        Seeder(db, size == SeedSize::Season ? kSeason : kDemo).run();
+        Sizes sizes = size == SeedSize::Season ? kSeason : kDemo;
+        if (size == SeedSize::Season && scale > 1) {
+            sizes.carsPerChampionship *= scale;
+            sizes.carsPerEvent *= scale;
+        }
+        Seeder(db, sizes).run();
     } catch (...) {
         db.rollback();
         throw;

@@ -117,6 +117,9 @@ void TestSchemaProcesses::toolCommands_data()
                                << "Dados de demonstração gravados";
     QTest::newRow("seed twice") << "seeded" << QStringList{"seed", "@"} << 1 << "já tem campeonatos";
     QTest::newRow("seed bad size") << "database" << QStringList{"seed", "@", "--size", "huge"} << 64 << "Uso:";
+    QTest::newRow("seed scale zero") << "database" << QStringList{"seed", "@", "--size", "0"} << 64 << "Uso:";
+    QTest::newRow("seed scaled") << "database" << QStringList{"seed", "@", "--size", "2"} << 0
+                                 << "Dados de temporada (2 vezes) gravados";
     QTest::newRow("no command") << "nothing" << QStringList{} << 64 << "Uso:";
 }
 

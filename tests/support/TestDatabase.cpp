@@ -15,9 +15,9 @@ QString uniqueConnectionName()
 
 TestDatabase::TestDatabase() { setUp(std::nullopt); }
 
-TestDatabase::TestDatabase(schema::SeedSize seed) { setUp(seed); }
+TestDatabase::TestDatabase(schema::SeedSize seed, int scale) { setUp(seed, scale); }
 
-void TestDatabase::setUp(std::optional<schema::SeedSize> seed)
+void TestDatabase::setUp(std::optional<schema::SeedSize> seed, int scale)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("Pasta temporária indisponível: %1").arg(m_dir.errorString());
@@ -30,7 +30,7 @@ void TestDatabase::setUp(std::optional<schema::SeedSize> seed)
     try {
         m_db = store::openDatabase(m_path, m_connection);
         if (seed)
-            schema::seedDemo(m_db, *seed);
+            schema::seedDemo(m_db, *seed, scale);
     } catch (const VelardaError &e) {
         m_error = e.message();
     }

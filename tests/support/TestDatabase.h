@@ -17,7 +17,7 @@
 class TestDatabase {
 public:
     TestDatabase();
-    explicit TestDatabase(schema::SeedSize seed);
+    explicit TestDatabase(schema::SeedSize seed, int scale = 1);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -34,7 +34,7 @@ public:
     QSqlDatabase openAnother();
 
 private:
-    void setUp(std::optional<schema::SeedSize> seed);
+    void setUp(std::optional<schema::SeedSize> seed, int scale = 1);
 
     QTemporaryDir m_dir;
     QString m_path;

@@ -1,6 +1,6 @@
 // velarda-db: makes, fills and checks database files.
 //   velarda-db create PATH
-//   velarda-db seed PATH [--size demo|season]
+//   velarda-db seed PATH [--size demo|season|N]   (N: N times a season)
 //   velarda-db check PATH
 // Exit status: 0 done, 1 the check found problems or the work failed,
 // 2 the file could not be opened, 64 wrong usage.
@@ -17,6 +17,9 @@
 
 namespace {
 
+// A hundred seasons (five million runs) is enough for any measurement.
+constexpr int kMaxScale = 100;
+
 QTextStream &out()
 {
     static QTextStream s(stdout);
@@ -32,7 +35,7 @@ QTextStream &err()
 int usage()
 {
     err() << "Uso: velarda-db create CAMINHO\n"
-             "     velarda-db seed CAMINHO [--size demo|season]\n"
+             "     velarda-db seed CAMINHO [--size demo|season|N]\n"
              "     velarda-db check CAMINHO\n"
              "CAMINHO é o arquivo (/pasta/VORDALE.FDB) ou servidor:/pasta/VORDALE.FDB\n";
     return 64;
@@ -67,7 +70,7 @@ int create(const QString &path)
     return 0;
 }
 
-int seed(const QString &path, schema::SeedSize size)
+int seed(const QString &path, schema::SeedSize size, int scale)
 {
     QSqlDatabase db;
     if (!open(path, db))
@@ -75,12 +78,13 @@ int seed(const QString &path, schema::SeedSize size)
     QElapsedTimer timer;
     timer.start();
     try {
-        schema::seedDemo(db, size);
+        schema::seedDemo(db, size, scale);
     } catch (const VelardaError &e) {
         err() << "Não foi possível preencher o banco de dados: " << e.message() << "\n";
         return 1;
     }
     out() << "Dados de " << (size == schema::SeedSize::Season ? "temporada" : "demonstração")
+          << (scale > 1 ? QStringLiteral(" (%1 vezes)").arg(scale) : QString())
           << " gravados em " << path << " (" << timer.elapsed() << " ms)\n";
     return 0;
 }
@@ -113,12 +117,24 @@ int run(const QStringList &args)
         return check(path);
     if (command == QLatin1String("seed")) {
         schema::SeedSize size = schema::SeedSize::Demo;
-        if (args.size() == 4 && args.at(2) == QLatin1String("--size") && args.at(3) == QLatin1String("season"))
-            size = schema::SeedSize::Season;
-        else if (!(args.size() == 2 || (args.size() == 4 && args.at(2) == QLatin1String("--size")
-                                        && args.at(3) == QLatin1String("demo"))))
+        int scale = 1;
+        if (args.size() == 4 && args.at(2) == QLatin1String("--size")) {
+            const QString s = args.at(3);
+            bool number = false;
+            const int n = s.toInt(&number);
+            if (s == QLatin1String("season")) {
+                size = schema::SeedSize::Season;
+            } else if (number && n >= 1 && n <= kMaxScale) {
+                // N times a season: for measuring at sizes no office has yet.
+                size = schema::SeedSize::Season;
+                scale = n;
+            } else if (s != QLatin1String("demo")) {
+                return usage();
+            }
+        } else if (args.size() != 2) {
             return usage();
-        return seed(path, size);
+        }
+        return seed(path, size, scale);
     }
     return usage();
 }
