@@ -53,7 +53,8 @@ QString posicao(const QSqlDatabase &db, int codEvento, int codCateg, int codVeic
 int corridasNoEvento(const QSqlDatabase &db, int codEvento, int codCateg, int codVeiculo)
 {
     QSqlQuery q = store::exec(db,
-                              QStringLiteral("select count(*) from resultados where cod_evento=? and cod_categoria=? "
+                              // "+ 0": read through the car's own runs, not the whole category's.
+                              QStringLiteral("select count(*) from resultados where cod_evento=? and cod_categoria + 0 = ? "
                                              "and cod_veiculo=? and sharktank is distinct from 'S'"),
                               {codEvento, codCateg, codVeiculo});
     return q.next() ? q.value(0).toInt() : 0;
