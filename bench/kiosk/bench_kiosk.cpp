@@ -22,7 +22,13 @@
 #include <QTableView>
 #include <QTest>
 #include <QUdpSocket>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,46 @@ Season &season()
     return keptForTheRun<Season>();
 }
 
+// The keystroke's statements bare: the search and the first car's runs, in
+// one transaction, on a connection of its own.
+void bareKeystroke(Season &s, const QString &texto)
+{
+    QSqlDatabase db = s.db.db();
+    db.transaction();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select first 50 CODIGO, PLACA, PILOTO, VEICULO, CIDADE, APELIDO, EQUIPE, COD_CAMPEONATO "
+                             "from VEICULO where placa like "
+                             "cast(? as varchar(40)) escape '\\' and cod_campeonato = ? ORDER BY placa"));
+    q.addBindValue(QLatin1Char('%') + texto + QLatin1Char('%'));
+    q.addBindValue(s.dm.codCampeonato());
+    q.exec();
+    int first = 0;
+    while (q.next())
+        if (first == 0)
+            first = q.value(0).toInt();
+    QSqlQuery r(db);
+    r.setForwardOnly(true);
+    r.prepare(QStringLiteral("select resultados.codigo, resultados.status, resultados.bateria, resultados.tfinal, "
+                             "categoria.sigla from categoria inner join resultados on resultados.cod_categoria = "
+                             "categoria.codigo where resultados.cod_evento=? and resultados.cod_veiculo=? and "
+                             "resultados.SHARKTANK='N' and resultados.LISTA='N' order by resultados.codigo desc"));
+    r.addBindValue(s.dm.codEvento());
+    r.addBindValue(first);
+    r.exec();
+    while (r.next())
+        benchmark::DoNotOptimize(r.value(0));
+    db.commit();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_Keystroke(benchmark::State &state)
 {
     Season &s = season();
@@ -77,17 +123,32 @@ void BM_Keystroke(benchmark::State &state)
     box->clear();
     QTest::keyClick(box, Qt::Key_1);
     bool typed = false;
+    std::vector<double> ours, floor;
     for (auto _ : state) {
-        // "1" -> "12" -> "1" -> ...: each key a search of the championship
+        // "1" -> "12" -> "1" -> ...: each key a search of the championship,
+        // then the same statements bare.
+        QElapsedTimer t;
+        t.start();
         QTest::keyClick(box, typed ? Qt::Key_Backspace : Qt::Key_2);
         QApplication::processEvents();
         s.w->gridPiloto->viewport()->repaint();
+        const double mine = double(t.nsecsElapsed()) / 1e6;
         typed = !typed;
+        t.restart();
+        bareKeystroke(s, box->text());
+        floor.push_back(double(t.nsecsElapsed()) / 1e6);
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
     }
     if (s.dm.qryPiloto->recordCount() == 0)
         state.SkipWithError("the search found nothing");
+    state.counters["nosso_ms"] = median(ours);
+    state.counters["base_ms"] = median(floor);
+    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
-BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+
 
 void BM_SearchOnly(benchmark::State &state)
 {
@@ -121,6 +182,46 @@ void BM_OpenResults(benchmark::State &state)
         state.SkipWithError("no runs opened");
 }
 BENCHMARK(BM_OpenResults)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The kiosk's first window, the discovery running behind it, beside a bare
+// Qt window of the same size: what a driver waits for at start. Last: its
+// own data module shares the connection name and closes it when it goes.
+void BM_FirstWindow(benchmark::State &state)
+{
+    Season &s = season();
+    kiosk::OpcoesInicio o;
+    o.alvoDescoberta = QHostAddress(QHostAddress::LocalHost);
+    o.portaDescoberta = s.silent.localPort();
+    o.esperaMs = 1;
+    std::vector<double> ours, floor;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        {
+            kiosk::TDM dm;
+            kiosk::TfrmPrincipal w(&dm, &s.printer, o);
+            w.resize(1366, 768);
+            w.show();
+            w.repaint();
+            const double mine = double(t.nsecsElapsed()) / 1e6;
+            ours.push_back(mine);
+            state.SetIterationTime(mine / 1000.0);
+        }
+        t.restart();
+        {
+            QMainWindow bare;
+            bare.setCentralWidget(new QLabel(QStringLiteral("KIV"), &bare));
+            bare.resize(1366, 768);
+            bare.show();
+            bare.repaint();
+            floor.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    state.counters["nosso_ms"] = median(ours);
+    state.counters["base_ms"] = median(floor);
+    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+}
+BENCHMARK(BM_FirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 
