@@ -3,6 +3,8 @@
 # and starts the race-control station on it.
 #   ./run.sh            the station
 #   ./run.sh --kiosk    the self-service kiosk (when built)
+#   ./run.sh --demo     a fresh demo folder, the simulator connected to the station
+#                       (--all: the sender and the kiosk too; --keep: the last demo's data)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -19,9 +21,59 @@ if [ ! -f "$BIN/bd.ini" ]; then
   printf 'VORDALE.FDB\n3.6.1\n\n' > "$BIN/bd.ini"
 fi
 
+# The demo: a folder of its own with a fresh copy of everything, the
+# controller simulator on a pseudo-terminal there, and the station started
+# with that port already connected. Stopping the station stops the rest.
+if [ "${1:-}" = "--demo" ]; then
+  shift
+  ALL=0; KEEP=0
+  for a in "$@"; do
+    case "$a" in
+      --all) ALL=1 ;;
+      --keep) KEEP=1 ;;
+      *) echo "Uso: ./run.sh --demo [--all] [--keep]" >&2; exit 64 ;;
+    esac
+  done
+  DEMO="$PWD/build/demo"
+  if [ "$KEEP" = 0 ] || [ ! -f "$DEMO/VORDALE.FDB" ]; then
+    rm -rf "$DEMO"
+    mkdir -p "$DEMO"
+    # The programs read bd.ini and write their logs beside themselves: copies, not links.
+    for p in velarda velarda-simcontroller kiv_zodiRadoradavaz kiv_EnvioWhatsapp velarda-db; do
+      [ -x "$BIN/$p" ] && cp "$BIN/$p" "$DEMO/"
+    done
+    "$DEMO/velarda-db" create "$DEMO/VORDALE.FDB" >/dev/null
+    "$DEMO/velarda-db" seed "$DEMO/VORDALE.FDB" >/dev/null
+    printf 'VORDALE.FDB\n3.6.1\n\n' > "$DEMO/bd.ini"
+    echo "Demonstração nova em $DEMO (./run.sh --demo --keep guarda os dados da anterior)"
+  fi
+  pids=()
+  stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+  trap stop_all EXIT
+  rm -f "$DEMO/ttyVELARDA"
+  "$DEMO/velarda-simcontroller" --pty-link "$DEMO/ttyVELARDA" --jump random > "$DEMO/simulador.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 50); do [ -e "$DEMO/ttyVELARDA" ] && break; sleep 0.1; done
+  [ -e "$DEMO/ttyVELARDA" ] || { echo "O simulador não abriu a porta $DEMO/ttyVELARDA" >&2; exit 1; }
+  WRAP=()
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "Sem tela gráfica (DISPLAY): abrindo sob xvfb-run."
+    WRAP=(xvfb-run -a -s "-screen 0 1366x768x24")
+  fi
+  if [ "$ALL" = 1 ]; then
+    "${WRAP[@]}" "$DEMO/kiv_EnvioWhatsapp" > "$DEMO/envio.log" 2>&1 &
+    pids+=($!)
+    "${WRAP[@]}" "$DEMO/kiv_zodiRadoradavaz" > "$DEMO/quiosque.log" 2>&1 &
+    pids+=($!)
+  fi
+  "${WRAP[@]}" "$DEMO/velarda" --porta "$DEMO/ttyVELARDA"
+  exit $?
+fi
+
 if [ -x "$BIN/velarda-simcontroller" ]; then
   cat <<TXT
-Para treinar sem o controlador, abra outro terminal e rode:
+Para treinar sem o controlador, rode ./run.sh --demo (simulador já conectado), ou abra outro
+terminal e rode:
   $BIN/velarda-simcontroller --pty-link /tmp/ttyVELARDA
 depois digite /tmp/ttyVELARDA em "Porta Serial:" e clique "Comunicar".
 TXT

@@ -7,12 +7,14 @@
 #include "StationStartup.h"
 #include "TDM.h"
 #include "TerminationSignals.h"
+#include "SerialPortPanel.h"
 #include "TfrmPrincipal.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -46,6 +48,16 @@ int main(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         principal->setGeometry(screen->availableGeometry());
     principal->showMaximized();
+    // --porta PATH: the controller's port chosen and connected at once (the
+    // demo's simulator, a crew's fixed cable).
+    const QStringList args = app.arguments();
+    const int porta = args.indexOf(QStringLiteral("--porta"));
+    if (porta > 0 && porta + 1 < args.size()) {
+        const QString path = args.at(porta + 1);
+        QTimer::singleShot(0, principal, [principal, path] {
+            static_cast<TfrmPrincipal *>(principal)->serialPanel()->conecta(path);
+        });
+    }
     const int code = app.exec();
     delete principal;
     return code;

@@ -83,9 +83,22 @@ void SerialPortPanel::SerialComboDropDown()
 {
     const QString typed = m_combo->currentText();
     m_combo->clear();
-    m_combo->addItems(m_lister ? m_lister() : QStringList());
+    QStringList ports = m_lister ? m_lister() : QStringList();
+    for (const QString &p : m_extras)
+        if (!ports.contains(p))
+            ports << p;
+    m_combo->addItems(ports);
     m_combo->setCurrentIndex(-1);
     m_combo->setEditText(typed);
+}
+
+void SerialPortPanel::conecta(const QString &porta)
+{
+    if (!m_extras.contains(porta))
+        m_extras << porta;
+    SerialComboDropDown();
+    m_combo->setEditText(porta);
+    SpeedButton3Click();
 }
 
 void SerialPortPanel::SpeedButton3Click()

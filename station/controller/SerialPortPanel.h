@@ -38,6 +38,10 @@ public:
     // Where the port names come from (tests give their own list).
     void setPortLister(std::function<QStringList()> lister);
 
+    // The port named on the command line (a pseudo-terminal the system does
+    // not list): kept in the list, chosen and connected as "Comunicar" would.
+    void conecta(const QString &porta);
+
     int rgserialItemIndex() const;
     void setRgserialItemIndex(int item);
 
@@ -58,6 +62,7 @@ private:
     SerialLink *m_link;
     CommandQueue *m_queue;
     std::function<QStringList()> m_lister;
+    QStringList m_extras;
     QLabel *m_label;
     PortCombo *m_combo;
     QGroupBox *m_speed;

@@ -6,6 +6,7 @@
 #include "ConsoleFixture.h"
 
 #include "Formats.h"
+#include "SerialPortPanel.h"
 #include "SqlExec.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ class TestConsoleKeyboard : public QObject {
 private slots:
     void threePairsFromTheKeyboard();
     void keysNeverStepTheController();
+    void portFromTheCommandLine();
 };
 
 namespace {
@@ -197,6 +199,24 @@ void TestConsoleKeyboard::keysNeverStepTheController()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c.w->laneB()->DBLBoxCat));
     // The grids are one Tab stop each.
     QVERIFY(!a->gridTempos->tabKeyNavigation() && !a->gridPilotos->tabKeyNavigation());
+}
+
+// "--porta PATH": a port the system does not list (the demo's simulator)
+// is kept in the list, chosen and connected, and the controller answers.
+void TestConsoleKeyboard::portFromTheCommandLine()
+{
+    Console c;
+    Simulator sim;
+    if (!sim.start(c.folder.path(), {QStringLiteral("--firmware"), QStringLiteral("4.5")}))
+        QSKIP("simulator not built");
+    QVERIFY(c.active());
+    c.w->serialPanel()->conecta(sim.tty);
+    QCOMPARE(c.find<QPushButton>("SpeedButton3")->text(), QStringLiteral("CONECTADO!"));
+    QTRY_COMPARE(c.panel(3), QStringLiteral("4.5"));
+    auto *combo = c.find<QComboBox>("SerialCombo");
+    QVERIFY(combo->findText(sim.tty) >= 0);
+    c.w->serialPanel()->SerialComboDropDown();
+    QVERIFY(combo->findText(sim.tty) >= 0);  // still there when the list is read again
 }
 
 QTEST_MAIN(TestConsoleKeyboard)
