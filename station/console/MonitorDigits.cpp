@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace {
@@ -99,4 +100,50 @@ void MonitorDigits::fit()
         f = fitted(look::digitsFamily(), m_widest + QStringList{t}, box);
     if (f != font())
         setFont(f);
+}
+
+const QPixmap &MonitorDigits::glyph(QChar c, const QFontMetrics &m)
+{
+    auto it = m_glyphs.find(c);
+    if (it != m_glyphs.end())
+        return *it;
+    // A margin on both sides for the strokes that reach past the advance.
+    const int pad = m.height() / 4;
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pix(QSize(m.horizontalAdvance(c) + 2 * pad, m.height()) * dpr);
+    pix.setDevicePixelRatio(dpr);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(m_glyphFont);
+    p.setPen(m_glyphColour);
+    p.drawText(pad, m.ascent(), QString(c));
+    p.end();
+    return *m_glyphs.insert(c, pix);
+}
+
+void MonitorDigits::paintEvent(QPaintEvent *)
+{
+    const QFont f = font();
+    const QColor colour = palette().color(QPalette::WindowText);
+    if (f != m_glyphFont || colour != m_glyphColour) {
+        m_glyphs.clear();
+        m_glyphFont = f;
+        m_glyphColour = colour;
+    }
+    const QFontMetrics m(f);
+    const QString t = text();
+    int largura = 0;
+    for (const QChar c : t)
+        largura += m.horizontalAdvance(c);
+    const QRect box = contentsRect();
+    // Right-aligned and centred in height, as the label's alignment says.
+    int x = box.right() + 1 - largura;
+    const int y = box.top() + (box.height() - m.height()) / 2;
+    const int pad = m.height() / 4;
+    QPainter p(this);
+    for (const QChar c : t) {
+        p.drawPixmap(x - pad, y, glyph(c, m));
+        x += m.horizontalAdvance(c);
+    }
 }

@@ -5,7 +5,9 @@
 // family, which draws every letter; the size stays fitted to the widest
 // figure the label is meant for, so it does not jump from value to value.
 
+#include <QHash>
 #include <QLabel>
+#include <QPixmap>
 #include <QStringList>
 
 class MonitorDigits : public QLabel {
@@ -23,9 +25,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Each character is drawn once per face and kept as a picture: a value
+    // arriving is a few pictures copied, not a few hundred pixels of outlines
+    // filled again.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fit();
+    const QPixmap &glyph(QChar c, const QFontMetrics &m);
+    QHash<QChar, QPixmap> m_glyphs;
+    QFont m_glyphFont;
+    QColor m_glyphColour;
     QStringList m_widest;
     QFont m_base;        // the face fitted to the widest figures, for this size
     QSize m_baseFor;
