@@ -60,7 +60,7 @@ void WebAutoPublisher::schedule()
 {
     if (!m_enabled || m_paused)
         return;
-    if (m_transfer.running()) {
+    if (m_transfer.running() || m_checking) {
         m_again = true;
         return;
     }
@@ -91,7 +91,7 @@ void WebAutoPublisher::recount(int codCampeonato, int codEvento)
 
 void WebAutoPublisher::turn()
 {
-    if (!m_enabled || m_paused || m_transfer.running())
+    if (!m_enabled || m_paused || m_transfer.running() || m_checking)
         return;
     // Nothing may escape into the console's event loop from here.
     try {
@@ -103,11 +103,42 @@ void WebAutoPublisher::turn()
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!db.isOpen())
             return;
+        m_campDaVez = camp;
+        m_eventoDaVez = evento;
         recount(camp, evento);
         if (config.endereco.isEmpty()) {
             setStatus(QStringLiteral("Publicação automática: endereço do site não configurado (web.ini)."));
             return;
         }
+        if (m_pending == 0 && (evento <= 0 || m_eventosEnviados.contains(evento))) {
+            setStatus(QStringLiteral("Publicação automática: nada a enviar."));
+            return;
+        }
+        // The site first: while it is away the records are not even read,
+        // so a turn after a save costs the console one count and nothing more.
+        m_checking = true;
+        m_transfer.check(config.endereco, config.tempoLimiteSeg * 1000, [this, config, camp, evento](bool up) {
+            m_checking = false;
+            if (!up || !m_enabled || m_paused) {
+                TransferSummary s;
+                s.falhas = up ? 0 : 1;
+                s.interrompido = !up;
+                s.cancelado = up;
+                turnEnded(s);
+                return;
+            }
+            publish(config, camp, evento);
+        });
+    } catch (const VelardaError &e) {
+        setStatus(QStringLiteral("Publicação automática: %1").arg(e.message()));
+        emit errorOccurred(QStringLiteral("Publicação automática: %1").arg(e.message()));
+    }
+}
+
+void WebAutoPublisher::publish(const WebConfig &config, int camp, int evento)
+{
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         QList<WebRecord> todos;
         const auto pendente = [&todos](const QList<WebRecord> &list) {
             for (const WebRecord &r : list)
@@ -123,20 +154,18 @@ void WebAutoPublisher::turn()
         pendente(veiculos(db, camp));
         if (evento > 0)
             pendente(resultados(db, evento, camp));
-        if (todos.isEmpty()) {
-            setStatus(QStringLiteral("Publicação automática: nada a enviar."));
-            return;
-        }
-        m_campDaVez = camp;
-        m_eventoDaVez = evento;
         TransferOptions o;
         o.checkEachRecord = false;
         o.markOnExiste = true;
         o.stopOnFailure = true;
+        o.alreadyChecked = true;
         m_transfer.start(config.endereco, config.tempoLimiteSeg * 1000, todos, controleWeb(db), camp, o);
     } catch (const VelardaError &e) {
         setStatus(QStringLiteral("Publicação automática: %1").arg(e.message()));
         emit errorOccurred(QStringLiteral("Publicação automática: %1").arg(e.message()));
+        TransferSummary s;
+        s.interrompido = true;
+        turnEnded(s);
     }
 }
 

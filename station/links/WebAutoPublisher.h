@@ -53,6 +53,7 @@ signals:
 private:
     void schedule();
     void turn();
+    void publish(const WebConfig &config, int camp, int evento);
     void turnEnded(const TransferSummary &s);
     void setStatus(const QString &text);
     void recount(int codCampeonato, int codEvento);
@@ -66,6 +67,7 @@ private:
     bool m_paused = false;
     bool m_scheduled = false;
     bool m_again = false;
+    bool m_checking = false;
     int m_pending = 0;
     QString m_status;
     // The event has no mark; it goes once per run of the station.

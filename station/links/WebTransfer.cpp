@@ -27,17 +27,38 @@ void WebTransfer::start(const QString &baseAddress, int timeoutMs, const QList<W
     m_options = options;
     m_summary = TransferSummary();
     m_index = -1;
-    m_checked = false;
+    m_checked = options.alreadyChecked;
     m_cancel = false;
     m_running = true;
     emit progress(0, int(m_records.size()));
     nextRecord();
 }
 
+void WebTransfer::check(const QString &baseAddress, int timeoutMs, std::function<void(bool)> done)
+{
+    m_site.setTimeoutMs(timeoutMs);
+    const Fields fields = {{QStringLiteral("campo1"), QStringLiteral("1")},
+                           {QStringLiteral("campo2"), QStringLiteral("2114")},
+                           {QStringLiteral("MM_insert"), QStringLiteral("form1")}};
+    m_site.post(QUrl(baseAddress + QStringLiteral("/server/online.html")), formBody(fields),
+                [this, done](const SiteReply &r) {
+                    if (r.ok) {
+                        emit status(now() + QStringLiteral(" | ") + firstLine(decodeAnswer(r.body)));
+                    } else {
+                        emit logLine(now() + QStringLiteral("| Exception:") + r.erro);
+                        emit status(now() + QStringLiteral(" : OFFLINE"));
+                    }
+                    emit online(r.ok);
+                    done(r.ok);
+                });
+}
+
 void WebTransfer::cancel()
 {
-    if (!m_running)
+    if (!m_running) {
+        m_site.abort();
         return;
+    }
     m_cancel = true;
     m_site.abort();
 }

@@ -19,6 +19,7 @@ struct TransferOptions {
     bool checkEachRecord = true;  // the window's way: check, post, check, post...
     bool markOnExiste = false;    // the automatic mode takes "existe" as "already there"
     bool stopOnFailure = false;   // the automatic mode waits for its next turn instead
+    bool alreadyChecked = false;  // the caller has just reached the site
 };
 
 struct TransferSummary {
@@ -38,6 +39,8 @@ class WebTransfer : public QObject {
 public:
     explicit WebTransfer(const QString &connectionName, QObject *parent = nullptr);
 
+    // The connectivity check on its own: true when the site answered.
+    void check(const QString &baseAddress, int timeoutMs, std::function<void(bool up)> done);
     void start(const QString &baseAddress, int timeoutMs, const QList<WebRecord> &records,
                const QString &controleWeb, int codCampeonato, const TransferOptions &options);
     // Stops before the next record; the request in flight is abandoned and
