@@ -3,7 +3,16 @@
 #include "Cadastros.h"
 #include "ConsoleMenu.h"
 #include "Relatorios.h"
+#include "ConsoleToolbar.h"
+#include "Dialogs.h"
+#include "ErrorHook.h"
+#include "RunRecorder.h"
+#include "TDM.h"
 #include "TfrmPrincipal.h"
+#include "TfrmTransfereWeb.h"
+#include "WebAutoPublisher.h"
+
+#include <QToolButton>
 
 void ligaMenus(TfrmPrincipal *principal, TDM *dm)
 {
@@ -26,4 +35,29 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
         auto open = c.open;
         menu->setOpener(QLatin1String(c.entry), [open, dm](QWidget *parent) { open(dm, parent); });
     }
+    ligaPublicacao(principal, dm);
+}
+
+web::WebAutoPublisher *ligaPublicacao(TfrmPrincipal *principal, TDM *dm)
+{
+    auto *automatico = new web::WebAutoPublisher(
+        QLatin1String(TDM::kConnection), [dm] { return dm->codCampeonato(); }, [dm] { return dm->codEvento(); },
+        principal);
+    // Queued: the turn is only scheduled once "Salvar" has returned.
+    QObject::connect(principal->recorder(), &RunRecorder::saved, automatico, &web::WebAutoPublisher::runSaved,
+                     Qt::QueuedConnection);
+    QObject::connect(automatico, &web::WebAutoPublisher::errorOccurred, principal,
+                     [](const QString &m) { errorhook::report(m); });
+    QToolButton *web = principal->toolbar()->btnExportWeb;
+    QObject::connect(automatico, &web::WebAutoPublisher::pendingChanged, web, [web, automatico](int n) {
+        web->setToolTip(automatico->isEnabled()
+                            ? QStringLiteral("Publicação automática: %1 registro(s) aguardando").arg(n)
+                            : QStringLiteral("Transfere Dados para WEB"));
+    });
+    principal->onExportWeb = [principal, dm, automatico] {
+        TfrmTransfereWeb frm(dm, automatico, principal);
+        dlg::exec(&frm);
+    };
+    automatico->loadFromConfig();
+    return automatico;
 }

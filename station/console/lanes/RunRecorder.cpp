@@ -382,5 +382,6 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
             errorhook::report(e.message());
         }
     }
+    emit saved();
     return out;
 }

@@ -75,6 +75,9 @@ public:
 
 signals:
     void hubMessage(const QString &message);
+    // The run is committed and everything of the save is done; what listens
+    // (the automatic publishing) must only schedule its work.
+    void saved();
 
 private:
     QSqlDatabase database() const;

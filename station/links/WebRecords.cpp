@@ -1,0 +1,263 @@
+#include "WebRecords.h"
+
+#include "ErrorHook.h"
+#include "SqlExec.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace web {
+
+namespace {
+using Kind = WebRecord::Kind;
+
+bool ehMarcado(const QVariant &v) { return v.toString() == QLatin1String("S"); }
+
+// Each list is one read: a transaction of its own (joined when the caller
+// has one open) so it sees what the console committed a moment ago.
+template <class Row>
+QList<WebRecord> le(const QSqlDatabase &db, const QString &sql, const QVariantList &values, Row row)
+{
+    QList<WebRecord> out;
+    store::Transacao t(db);
+    QSqlQuery q = store::exec(db, sql, values);
+    while (q.next())
+        out.append(row(q));
+    t.commit();
+    return out;
+}
+}  // namespace
+
+QString path(Kind kind)
+{
+    switch (kind) {
+    case Kind::Campeonato: return QStringLiteral("/server/cad_campeonato.php");
+    case Kind::Categoria: return QStringLiteral("/server/cad_categorias.php");
+    case Kind::Evento: return QStringLiteral("/server/cad_evento.php");
+    case Kind::Veiculo: return QStringLiteral("/server/cad_veiculo.php");
+    case Kind::Resultado: return QStringLiteral("/server/cad_resultado.php");
+    }
+    return QString();
+}
+
+QString startMessage(const WebRecord &r)
+{
+    switch (r.kind) {
+    case Kind::Campeonato: return QStringLiteral("Iniciando cadastro de Campeonato.");
+    case Kind::Categoria: return QStringLiteral("Iniciando cadastro de Categoria: ") + r.rotulo;
+    case Kind::Evento: return QStringLiteral("Iniciando cadastro do Evento.");
+    case Kind::Veiculo: return QStringLiteral("Iniciando cadastro de Veiculo: ") + r.rotulo;
+    case Kind::Resultado: return QStringLiteral("Iniciando cadastro de Resultado: ") + r.rotulo;
+    }
+    return QString();
+}
+
+QString okMessage(const WebRecord &r)
+{
+    switch (r.kind) {
+    case Kind::Campeonato: return QStringLiteral("Campeonato cadastrado com sucesso.");
+    case Kind::Categoria: return QStringLiteral("Categoria cadastrado com sucesso.");
+    case Kind::Evento: return QStringLiteral("Evento cadastrado com sucesso.");
+    case Kind::Veiculo: return QStringLiteral("Veiculo cadastrado com sucesso.");
+    case Kind::Resultado: return QStringLiteral("Resultado cadastrado com sucesso.");
+    }
+    return QString();
+}
+
+QString existeMessage(const WebRecord &r)
+{
+    switch (r.kind) {
+    case Kind::Campeonato: return QStringLiteral("Campeonato ja existe no sistema web.");
+    case Kind::Categoria: return QStringLiteral("Categoria ja existe no sistema web.");
+    case Kind::Evento: return QStringLiteral("Evento ja existe no sistema web.");
+    case Kind::Veiculo: return QStringLiteral("Veiculo ja existe no sistema web. ") + r.placa;
+    case Kind::Resultado: return QStringLiteral("Resultado ja existe no sistema web.");
+    }
+    return QString();
+}
+
+QString skippedMessage(const WebRecord &r)
+{
+    switch (r.kind) {
+    case Kind::Campeonato: return QStringLiteral("Campeonato ja cadastrado sistema web.");
+    case Kind::Categoria: return QStringLiteral("Categoria ja cadastrado sistema web.");
+    case Kind::Evento: return QString();
+    case Kind::Veiculo: return QStringLiteral("Veiculo ja cadastrado sistema web.");
+    case Kind::Resultado: return QStringLiteral("Resultado ja cadastrado sistema web.");
+    }
+    return QString();
+}
+
+QList<WebRecord> campeonato(const QSqlDatabase &db, int codCampeonato)
+{
+    return le(db,
+              QStringLiteral("select codigo, campeonato, detalhes, bonus, tempo_minimo, jeep, patrocinador, web "
+                             "from campeonato where codigo=?"),
+              {codCampeonato}, [](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::Campeonato;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(7));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("CAMPEONATO"), textValue(q.value(1))},
+                              {QStringLiteral("DETALHES"), textValue(q.value(2))},
+                              {QStringLiteral("BONUS"), textValue(q.value(3))},
+                              {QStringLiteral("TEMPO_MINIMO"), textValue(q.value(4))},
+                              {QStringLiteral("JEEP"), textValue(q.value(5))},
+                              {QStringLiteral("PATROCINADOR"), textValue(q.value(6))}};
+                  return r;
+              });
+}
+
+QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
+{
+    return le(db,
+              QStringLiteral("select codigo, categoria, sigla, descricao, cod_campeonato, tempo_minimo, web "
+                             "from categoria where cod_campeonato=? order by sigla, codigo"),
+              {codCampeonato}, [codCampeonato](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::Categoria;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(6));
+                  r.rotulo = textValue(q.value(1));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("CATEGORIA"), textValue(q.value(1))},
+                              {QStringLiteral("SIGLA"), textValue(q.value(2))},
+                              {QStringLiteral("DESCRICAO"), textValue(q.value(3))},
+                              {QStringLiteral("CODIGO_CAMP"), intValue(q.value(4))},
+                              {QStringLiteral("TEMPO_MINIMO"), realValue(q.value(5))},
+                              {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  return r;
+              });
+}
+
+QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
+{
+    return le(db,
+              QStringLiteral("select codigo, evento, data, local, cod_campeonato from evento where codigo=?"),
+              {codEvento}, [](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::Evento;
+                  r.codigo = q.value(0).toInt();
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("EVENTO"), textValue(q.value(1))},
+                              {QStringLiteral("DATA"), dateValue(q.value(2))},
+                              {QStringLiteral("LOCAL"), textValue(q.value(3))},
+                              {QStringLiteral("COD_CAMPEONATO"), intValue(q.value(4))}};
+                  return r;
+              });
+}
+
+QList<WebRecord> veiculos(const QSqlDatabase &db, int codCampeonato)
+{
+    return le(db,
+              QStringLiteral("select codigo, placa, veiculo, piloto, cidade, detalhes_veiculo, equipe, email, "
+                             "celular, web, cpf, cnh from veiculo where cod_campeonato=? order by piloto, codigo"),
+              {codCampeonato}, [codCampeonato](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::Veiculo;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(9));
+                  r.rotulo = textValue(q.value(3));
+                  r.placa = textValue(q.value(1));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("PLACA"), textValue(q.value(1))},
+                              {QStringLiteral("VEICULO"), textValue(q.value(2))},
+                              {QStringLiteral("PILOTO"), textValue(q.value(3))},
+                              {QStringLiteral("CIDADE"), textValue(q.value(4))},
+                              {QStringLiteral("DETALHES_VEICULO"), textValue(q.value(5))},
+                              {QStringLiteral("EQUIPE"), textValue(q.value(6))},
+                              {QStringLiteral("EMAIL"), textValue(q.value(7))},
+                              {QStringLiteral("CELULAR"), textValue(q.value(8))},
+                              {QStringLiteral("WEB"), textValue(q.value(9))},
+                              {QStringLiteral("CPF"), textValue(q.value(10))},
+                              {QStringLiteral("CNH"), textValue(q.value(11))},
+                              {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  return r;
+              });
+}
+
+QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeonato)
+{
+    // A null SHARKTANK is not "N": such a row is never published.
+    return le(db,
+              QStringLiteral("select codigo, cod_evento, cod_veiculo, cod_categoria, lado_pista, vel_final, status, "
+                             "bateria, data, hora, reacao, tpista, tfinal, tpes, t50, tbonus, tpenalizacao, "
+                             "tvel_final, t100, web from resultados where cod_evento=? and upper(sharktank)='N' "
+                             "order by codigo"),
+              {codEvento}, [codCampeonato](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::Resultado;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(19));
+                  r.rotulo = intValue(q.value(0));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("COD_EVENTO"), intValue(q.value(1))},
+                              {QStringLiteral("COD_VEICULO"), intValue(q.value(2))},
+                              {QStringLiteral("COD_CATEGORIA"), intValue(q.value(3))},
+                              {QStringLiteral("LADO_PISTA"), textValue(q.value(4))},
+                              {QStringLiteral("VEL_FINAL"), wholeValue(q.value(5))},
+                              {QStringLiteral("STATUS"), textValue(q.value(6))},
+                              {QStringLiteral("BATERIA"), textValue(q.value(7))},
+                              {QStringLiteral("DATA"), dateValue(q.value(8))},
+                              {QStringLiteral("HORA"), timeValue(q.value(9))},
+                              {QStringLiteral("REACAO"), realValue(q.value(10))},
+                              {QStringLiteral("TPISTA"), realValue(q.value(11))},
+                              {QStringLiteral("TFINAL"), realValue(q.value(12))},
+                              {QStringLiteral("TPES"), realValue(q.value(13))},
+                              {QStringLiteral("T50"), realValue(q.value(14))},
+                              {QStringLiteral("TBONUS"), realValue(q.value(15))},
+                              {QStringLiteral("TPENALIZACAO"), realValue(q.value(16))},
+                              {QStringLiteral("TVEL_FINAL"), realValue(q.value(17))},
+                              {QStringLiteral("T100"), realValue(q.value(18))},
+                              {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  return r;
+              });
+}
+
+QString controleWeb(const QSqlDatabase &db)
+{
+    store::Transacao t(db);
+    QSqlQuery q = store::exec(db, QStringLiteral("select first 1 controleweb from organizador order by codigo"));
+    const QString v = q.next() ? textValue(q.value(0)) : QString();
+    t.commit();
+    return v;
+}
+
+int pendentes(const QSqlDatabase &db, int codCampeonato, int codEvento)
+{
+    store::Transacao t(db);
+    QSqlQuery q = store::exec(
+        db,
+        QStringLiteral("select "
+                       "(select count(*) from campeonato where codigo=? and web is distinct from 'S') + "
+                       "(select count(*) from categoria where cod_campeonato=? and web is distinct from 'S') + "
+                       "(select count(*) from veiculo where cod_campeonato=? and web is distinct from 'S') + "
+                       "(select count(*) from resultados where cod_evento=? and upper(sharktank)='N' "
+                       "and web is distinct from 'S') from rdb$database"),
+        {codCampeonato, codCampeonato, codCampeonato, codEvento});
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    t.commit();
+    return n;
+}
+
+void marca(const QSqlDatabase &db, const WebRecord &r, int codCampeonato)
+{
+    QString table;
+    int codigo = r.codigo;
+    switch (r.kind) {
+    case Kind::Campeonato: table = QStringLiteral("campeonato"); break;
+    case Kind::Categoria: table = QStringLiteral("categoria"); break;
+    case Kind::Evento:
+        table = QStringLiteral("campeonato");
+        codigo = codCampeonato;
+        break;
+    case Kind::Veiculo: table = QStringLiteral("veiculo"); break;
+    case Kind::Resultado: table = QStringLiteral("resultados"); break;
+    }
+    store::Transacao t(db);
+    store::exec(db, QStringLiteral("update %1 set web='S' where codigo=?").arg(table), {codigo});
+    t.commit();
+}
+
+}  // namespace web

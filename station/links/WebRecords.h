@@ -1,0 +1,47 @@
+#pragma once
+// The records the station publishes, read from the database in the order
+// the site expects them, and the WEB marks written once the site took one.
+
+#include "WebPost.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace web {
+
+struct WebRecord {
+    enum class Kind { Campeonato, Categoria, Evento, Veiculo, Resultado };
+    Kind kind = Kind::Campeonato;
+    int codigo = 0;
+    bool marcado = false;   // WEB = "S": already on the site
+    QString rotulo;         // what the start message names (category, driver, run code)
+    QString placa;          // a vehicle's number, for its "existe" message
+    Fields fields;          // the record's own fields, after the common three
+};
+
+QString path(WebRecord::Kind kind);
+QString startMessage(const WebRecord &r);
+QString okMessage(const WebRecord &r);
+QString existeMessage(const WebRecord &r);
+QString skippedMessage(const WebRecord &r);
+
+// Each reads in one transaction; throws VelardaError with the driver's text.
+QList<WebRecord> campeonato(const QSqlDatabase &db, int codCampeonato);
+QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato);
+QList<WebRecord> evento(const QSqlDatabase &db, int codEvento);
+QList<WebRecord> veiculos(const QSqlDatabase &db, int codCampeonato);
+QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeonato);
+
+// The organizer's account on the site (first organizer row); empty when none.
+QString controleWeb(const QSqlDatabase &db);
+
+// How many records of the championship and event are not marked yet.
+int pendentes(const QSqlDatabase &db, int codCampeonato, int codEvento);
+
+// Writes WEB = "S" for the record and commits at once. The event has no
+// mark of its own: its acceptance marks the championship. Throws
+// VelardaError when the database refuses.
+void marca(const QSqlDatabase &db, const WebRecord &r, int codCampeonato);
+
+}  // namespace web
