@@ -15,6 +15,9 @@ bin=build/tests/fuzz/target/fuzz_controller_protocol
 out=build/tests/fuzz
 mkdir -p "$out/corpus-controller" "$out/crashes"
 rm -f "$out"/fuzz-*.log
+# An allocation's stack is kept only for a report's sake and costs a sixth of
+# the time; a found input is run again with the full context to read it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}"
 start=$(date +%s)
 status=0
 (cd "$out" && exec "$OLDPWD/$bin" -runs=$((inputs / jobs)) -max_total_time=3600 -rss_limit_mb=1024 \
