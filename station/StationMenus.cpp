@@ -6,6 +6,7 @@
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
 #include "ErrorHook.h"
+#include "RoundsMenu.h"
 #include "RunRecorder.h"
 #include "TDM.h"
 #include "TfrmPrincipal.h"
@@ -26,6 +27,8 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
         {"Eventos1", &registration::Eventos1Click},
         {"Campeonatos1", &registration::Campeonatos1Click},
         {"Organizador1", &registration::Organizador1Click},
+        {"Desclassificar1", &rounds::Desclassificar1Click},
+        {"Rodadas1", &rounds::Rodadas1Click},
         {"Classificao1", &reports::Classificao1Click},
         {"PilotosportegoriaC1", &reports::PilotosportegoriaC1Click},
         {"ImprimirCategorias1", [](TDM *dm, QWidget *p) { reports::ImprimirCategorias1Click(dm, p); }},

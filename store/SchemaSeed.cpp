@@ -5,6 +5,8 @@
 
 #include "Schema.h"
 
+#include "Rodadas.h"
+
 #include "Clock.h"
 #include "ErrorHook.h"
 
@@ -44,7 +46,9 @@ struct CategorySeed {
     double tempoMinimo;
 };
 
-// Every bracket mode and tree mode, one shark-tank and one list category.
+// Every bracket mode and tree mode, one shark-tank and one list category. The
+// bracket duels ("A") are not listed: the latest event builds them from its
+// round area, as the office does.
 const CategorySeed kCategories[] = {
     {"DIA", "DIANTEIRA ATÉ 2.0", "DIANT", "N", 0, "N", "N", "N", 0.0},
     {"TRA", "TRAÇÃO TRASEIRA", "TRAS", "N", 1, "N", "N", "N", 6.5},
@@ -53,7 +57,7 @@ const CategorySeed kCategories[] = {
     {"SHK", "SHARK TANK", "SHARK", "N", 0, "S", "N", "N", 0.0},
     {"LST", "LISTA DOS 10", "LISTA", "N", 1, "N", "S", "N", 0.0},
     {"TT", "TIRA-TEIMA", "X1", "S", 1, "N", "N", "N", 0.0},
-    {"MM1", "MATA-MATA 1 X 2", "MM", "A", 1, "N", "N", "N", 0.0},
+    {"MM1", "MATA-MATA 1 X 2", "MM", "S", 1, "N", "N", "N", 0.0},
 };
 // Cars are inscribed in the ordinary categories only (the first four).
 const int kOrdinaryCategories = 4;
@@ -159,7 +163,34 @@ private:
                 {QStringLiteral("%1ª ETAPA").arg(e + 1), date, pick(kCities, e + codCampeonato), codCampeonato,
                  QStringLiteral("https://tempos.velarda.com.br/evento/%1").arg(e + 1)});
             seedEvent(codEvento, date, cars, ordinary);
+            if (e == n - 1)
+                seedRoundArea(codCampeonato, codEvento);
         }
+    }
+
+    // The latest event's initial rank is its ten best valid totals (a "list of ten"), and
+    // round 1 is built from it by the round area's own code, so the demo
+    // can race a bracket at once.
+    void seedRoundArea(int codCampeonato, int codEvento)
+    {
+        QSqlQuery best = prepare(QStringLiteral(
+            "SELECT FIRST 10 COD_VEICULO FROM RESULTADOS WHERE COD_EVENTO=? AND STATUS='Valido' "
+            "GROUP BY COD_VEICULO ORDER BY MIN(TFINAL), COD_VEICULO"));
+        exec(best, {codEvento});
+        QStringList sets;
+        QVariantList values;
+        while (best.next()) {
+            sets << rodadas::colunaPosicao(rodadas::prefixoRank(), int(sets.size()) + 1) + QStringLiteral("=?");
+            values << best.value(0);
+        }
+        best.finish();
+        const int linha = rodadas::garanteLinha(m_db, codEvento);
+        if (sets.isEmpty())
+            return;
+        values << linha;
+        exec(prepare(QStringLiteral("UPDATE AREA_RODADA SET %1 WHERE CODIGO=?").arg(sets.join(QLatin1Char(',')))),
+             values);
+        rodadas::montaRodada1(m_db, codCampeonato, codEvento);
     }
 
     int insertCar(int codCampeonato, int number, int i)

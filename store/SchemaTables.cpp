@@ -4,6 +4,8 @@
 
 #include "Schema.h"
 
+#include "Rodadas.h"
+
 namespace schema {
 namespace {
 
@@ -57,10 +59,8 @@ Table makeTable(const QString &name, std::initializer_list<const char *> columns
     return t;
 }
 
-// The bracket's cell names are built at run time by the bracket and
-// recording code, so they follow one rule: VENC_/PERD_, ROD and the round,
-// "_", lower slot, "X", higher slot. Rounds 1 and 3 pair slots 2X3 to
-// 18X19, rounds 2 and 4 pair 1X2 to 19X20.
+// The bracket's columns follow the names the recording and the round area
+// build at run time; they come from the same functions.
 Table makeAreaRodada()
 {
     Table t = makeTable(QStringLiteral("AREA_RODADA"), {"COD_EVENTO I"},
@@ -70,16 +70,19 @@ Table makeAreaRodada()
         c.name = name;
         t.columns.append(c);
     };
-    for (const QString &prefix : {QStringLiteral("INI_"), QStringLiteral("ROD1_"), QStringLiteral("ROD2_"),
-                                  QStringLiteral("ROD3_"), QStringLiteral("ROD4_"), QStringLiteral("FIM_")})
-        for (int slot = 1; slot <= 20; ++slot)
-            add(prefix + QString::number(slot));
-    for (const QString &kind : {QStringLiteral("VENC_"), QStringLiteral("PERD_")})
-        for (int round : {1, 3, 2, 4}) {
-            const int first = (round % 2 == 1) ? 2 : 1;
-            for (int low = first; low + 1 <= (round % 2 == 1 ? 19 : 20); low += 2)
-                add(QStringLiteral("%1ROD%2_%3X%4").arg(kind).arg(round).arg(low).arg(low + 1));
-        }
+    QStringList prefixos{rodadas::prefixoRank()};
+    for (int r = 1; r <= rodadas::kRodadas; ++r)
+        prefixos << rodadas::prefixoRodada(r);
+    prefixos << rodadas::prefixoFinal();
+    for (const QString &prefixo : prefixos)
+        for (int n = 1; n <= rodadas::kPosicoes; ++n)
+            add(rodadas::colunaPosicao(prefixo, n));
+    for (bool vencedor : {true, false})
+        for (int r : {1, 3, 2, 4})
+            for (int p : rodadas::primeirasDoPar(r)) {
+                const QString duelo = rodadas::nomeDuelo(r, p);
+                add(vencedor ? rodadas::colunaVencedor(duelo) : rodadas::colunaPerdedor(duelo));
+            }
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "FormParts.h"
 #include "NamedQuery.h"
 #include "RadioGroup.h"
+#include "Rodadas.h"
 #include "TDM.h"
 
 #include <QCheckBox>
@@ -148,5 +149,19 @@ void TfrmCadCategoria::focoNovo() { findChild<QLineEdit *>(QStringLiteral("edtSi
 bool TfrmCadCategoria::confere()
 {
     auto *sigla = findChild<QLineEdit *>(QStringLiteral("edtSigla"));
-    return preenchido(this, sigla, !sigla->text().trimmed().isEmpty(), QStringLiteral("Preencha a Sigla!! "));
+    if (!preenchido(this, sigla, !sigla->text().trimmed().isEmpty(), QStringLiteral("Preencha a Sigla!! ")))
+        return false;
+    // A bracket duel's result is written into the round-area columns named
+    // after it: renamed to a name without them, none of its duels could be
+    // saved any more.
+    if (m_query->text(QStringLiteral("MATA_MATA")) != QLatin1String("A"))
+        return true;
+    auto *categoria = findChild<QLineEdit *>(QStringLiteral("edtCategoria"));
+    const QString nome = categoria->text().trimmed().toUpper();
+    const QSet<QString> colunas = rodadas::colunasDaTabela(m_query->database());
+    return preenchido(this, categoria,
+                      colunas.contains(rodadas::colunaVencedor(nome)) && colunas.contains(rodadas::colunaPerdedor(nome)),
+                      QStringLiteral("Esta é uma categoria de duelo da área de rodada: o nome precisa ser o de um "
+                                     "duelo (por exemplo ROD1 2X3), senão o resultado dos duelos não pode ser "
+                                     "gravado."));
 }

@@ -165,7 +165,13 @@ void TestLaneEntry::randomCategoryTakesInscriptionAndRefusesTwo()
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     const int out = f.categoria("OUT");
-    const QString placa = f.carro(out);
+    // The demo's bracket cars hold a duel inscription too: take one outside it.
+    QString placa;
+    for (int skip = 0; skip < 20 && (placa.isEmpty() || f.scalar("select count(*) from inscricao i join veiculo v on "
+                                                   "v.codigo=i.cod_veiculo where v.placa=? and i.cod_evento=?",
+                                                   {placa, f.evento}) != 1);
+         ++skip)
+        placa = f.carro(out, true, skip);
     QVERIFY(f.lanes->buscaCarro('A', placa, 0, QString()));
     QCOMPARE(f.lanes->lane('A').codCateg, out);
     QCOMPARE(f.lanes->labels('A').categ, QStringLiteral("OUT - OUTLAW 4X4"));

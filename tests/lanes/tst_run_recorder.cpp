@@ -278,6 +278,8 @@ void TestRunRecorder::bracketDuelWritesWinner()
     const int rod = f.categoria("R1");
     const QString p1 = f.novoCarro(QStringLiteral("601"), {rod});
     const QString p2 = f.novoCarro(QStringLiteral("602"), {rod});
+    // This event's own bracket, in place of the demo's.
+    f.exec("delete from area_rodada");
     f.exec("insert into area_rodada (cod_evento, rod1_2, rod1_3) values (?, ?, ?)",
            {f.evento, f.codVeiculo(p1), f.codVeiculo(p2)});
     f.poe('A', rod, p1);
@@ -333,6 +335,8 @@ void TestRunRecorder::refusalsChangeNothing()
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     const int categ = kind == QLatin1String("duel") ? f.categoria("MM1") : f.categoria("DIA");
+    if (kind == QLatin1String("duel"))  // a bracket duel made by hand, outside the round area's names
+        f.exec("update categoria set mata_mata='A' where codigo=?", {categ});
     const QString pa = f.novoCarro(QStringLiteral("701"), {categ});
     const QString pb = f.novoCarro(QStringLiteral("702"), {categ});
     if (kind == QLatin1String("training")) {

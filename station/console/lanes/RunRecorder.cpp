@@ -8,6 +8,7 @@
 #include "JeepSums.h"
 #include "LaneQueries.h"
 #include "LaneState.h"
+#include "Rodadas.h"
 #include "RunLog.h"
 #include "Schema.h"
 #include "SqlExec.h"
@@ -134,14 +135,9 @@ QString RunRecorder::checaNormal(const SaveRequest &r, QString *colVenc, QString
         // made by hand may have none, and that must stop the save before
         // the runs are written, not after.
         const QString nome = lanes::leCategoria(db, r.a.codCateg).categoria;
-        const QString sufixo = nome.toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
-        QSet<QString> colunas;
-        QSqlQuery q = store::exec(db, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
-                                                     "where rdb$relation_name='AREA_RODADA'"));
-        while (q.next())
-            colunas.insert(q.value(0).toString().trimmed());
-        *colVenc = QStringLiteral("VENC_") + sufixo;
-        *colPerd = QStringLiteral("PERD_") + sufixo;
+        const QSet<QString> colunas = rodadas::colunasDaTabela(db);
+        *colVenc = rodadas::colunaVencedor(nome);
+        *colPerd = rodadas::colunaPerdedor(nome);
         if (!colunas.contains(*colVenc) || !colunas.contains(*colPerd))
             return QStringLiteral("A área de rodada não tem as colunas %1 e %2 do duelo %3.\nSalvamento abortado.")
                 .arg(*colVenc, *colPerd, nome);

@@ -1,0 +1,384 @@
+// The round area and the result review on real database files: the event's
+// row made once, round 1 built from the initial rank (and built again
+// without duplicates), the pairs that cannot be set up, the winner mark
+// after a duel saved by the landed "Salvar", the printed bracket, and the
+// review's status changes, moves under the minimum time and jeep penalty.
+
+#include "LaneFixture.h"
+#include "PdfText.h"
+
+#include "Chaveamento.h"
+#include "Render.h"
+#include "Revisao.h"
+#include "Rodadas.h"
+#include "TfrmAreaRodada.h"
+#include "TfrmCadDesclassica.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+template <typename T>
+T *child(QObject *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+// A choice in a position's number box, as the operator makes it.
+void escolheNaCaixa(QObject *w, const QString &coluna, int codVeiculo)
+{
+    auto *box = child<QComboBox>(w, QStringLiteral("cbPlaca") + coluna);
+    const int i = box->findData(codVeiculo, Qt::UserRole);
+    QVERIFY(i >= 0);
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+std::function<int(QDialog *)> escolheCategoria(int codigo)
+{
+    return [codigo](QDialog *d) {
+        d->show();
+        auto *q = d->findChild<NamedQuery *>(QStringLiteral("qryBusca"));
+        if (!q->locate(QStringLiteral("CODIGO"), codigo))
+            return int(QDialog::Rejected);
+        child<QAbstractButton>(d, QStringLiteral("btnConfirmar"))->click();
+        return d->result();
+    };
+}
+
+// The demo's latest event without its bracket: the tests build their own.
+void semChave(LaneFixture &f)
+{
+    f.exec("delete from inscricao where cod_categoria in (select codigo from categoria where mata_mata='A')");
+    f.exec("delete from categoria where mata_mata='A'");
+    f.exec("delete from area_rodada");
+}
+}  // namespace
+
+class TestRounds : public QObject {
+    Q_OBJECT
+private slots:
+    void duelNamesMatchTheTable();
+    void windowMakesTheRowOnceAndBuildsRound1();
+    void pairsThatCannotBeSetUpAreNamed();
+    void laterTabsEditTheirOwnRound();
+    void savedDuelMarksTheWinnerOnScreenAndOnPaper();
+    void reviewChangesStatusMovesAndPunishesOnce();
+    void reviewOfACarWithoutRuns();
+    void minutesLabel_data();
+    void minutesLabel();
+};
+
+void TestRounds::duelNamesMatchTheTable()
+{
+    QCOMPARE(rodadas::nomeDuelo(1, 2), QStringLiteral("ROD1 2X3"));
+    QCOMPARE(rodadas::siglaDuelo(1, 1), QStringLiteral("R1R1"));
+    QCOMPARE(rodadas::painelDuelo(18), QStringLiteral("18X19"));
+    QCOMPARE(rodadas::colunaVencedor(QStringLiteral("ROD1 2X3")), QStringLiteral("VENC_ROD1_2X3"));
+    QCOMPARE(rodadas::colunaPerdedor(QStringLiteral("rod2 19x20")), QStringLiteral("PERD_ROD2_19X20"));
+    QCOMPARE(rodadas::primeirasDoPar(1).size(), 9);
+    QCOMPARE(rodadas::primeirasDoPar(2).size(), 10);
+    QCOMPARE(rodadas::parDaPosicao(1, 1), 0);
+    QCOMPARE(rodadas::parDaPosicao(1, 5), 4);
+    QCOMPARE(rodadas::parDaPosicao(4, 20), 19);
+    // Every duel of every round has both result columns in a new file.
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    const QSet<QString> colunas = rodadas::colunasDaTabela(t.db());
+    for (int r = 1; r <= rodadas::kRodadas; ++r)
+        for (int p : rodadas::primeirasDoPar(r)) {
+            QVERIFY(colunas.contains(rodadas::colunaVencedor(rodadas::nomeDuelo(r, p))));
+            QVERIFY(colunas.contains(rodadas::colunaPerdedor(rodadas::nomeDuelo(r, p))));
+        }
+    QVERIFY(!rodadas::marcaVencedor(0, 0));  // an empty position beside an undecided duel
+    QVERIFY(rodadas::marcaVencedor(7, 7));
+}
+
+void TestRounds::windowMakesTheRowOnceAndBuildsRound1()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    semChave(f);
+    // Positions 2 to 5; the database's very first car (code 1) among them.
+    QVector<int> carros{1};
+    for (int i = 0; i < 3; ++i)
+        carros << f.codVeiculo(f.novoCarro(QStringLiteral("90%1").arg(i), {}));
+    const int novo = f.codVeiculo(f.novoCarro(QStringLiteral("999"), {}));
+    {
+        TfrmAreaRodada w(f.dm.get());
+        QCOMPARE(f.scalar("select count(*) from area_rodada where cod_evento=?", {f.evento}), 1);
+    }
+    TfrmAreaRodada w(f.dm.get());
+    QCOMPARE(f.scalar("select count(*) from area_rodada where cod_evento=?", {f.evento}), 1);
+    QCOMPARE(f.scalar("select count(*) from area_rodada"), 1);
+    QVERIFY(f.scalar("select count(*) from veiculo where codigo=1 and cod_campeonato=?", {f.camp}) == 1);
+    for (int i = 0; i < 4; ++i)
+        escolheNaCaixa(&w, rodadas::colunaPosicao(QStringLiteral("INI_"), i + 2), carros[i]);
+    QCOMPARE(f.scalar("select ini_3 from area_rodada"), carros[1]);
+    // Both boxes of a position follow the choice.
+    QCOMPARE(child<QComboBox>(&w, QStringLiteral("cbPilotoINI_3"))->currentData(Qt::UserRole).toInt(), carros[1]);
+
+    auto categorias = [&f] {
+        QStringList out;
+        QSqlQuery q = store::exec(f.t.db(),
+                                  QStringLiteral("select categoria, sigla, txt_painel, mata_mata, web, tree_mode, "
+                                                 "tempo_minimo, (select count(*) from inscricao i where "
+                                                 "i.cod_categoria=c.codigo and i.cod_evento=? and i.valido='S') "
+                                                 "from categoria c where cod_campeonato=? and mata_mata='A' "
+                                                 "order by categoria"),
+                                  {f.evento, f.camp});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                            q.value(6).isNull() ? QStringLiteral("-") : q.value(6).toString(), q.value(7).toString());
+        return out;
+    };
+    const QStringList esperadas{QStringLiteral("ROD1 2X3|R1R1|2X3|A|S|3|-|2"),
+                                QStringLiteral("ROD1 4X5|R1R2|4X5|A|S|3|-|2")};
+    for (int vez = 0; vez < 2; ++vez) {
+        f.dialogs.clear();
+        child<QAbstractButton>(&w, QStringLiteral("Button1"))->click();
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("OK"));
+        QCOMPARE(categorias(), esperadas);
+        QCOMPARE(f.scalar("select count(*) from inscricao where cod_evento=? and cod_categoria in "
+                          "(select codigo from categoria where mata_mata='A')",
+                          {f.evento}),
+                 4);
+    }
+    for (int n = 2; n <= 5; ++n)
+        QCOMPARE(w.carro(rodadas::colunaPosicao(QStringLiteral("ROD1_"), n)), carros[n - 2]);
+    QCOMPARE(child<QComboBox>(&w, QStringLiteral("cbPlacaROD1_4"))->currentData(Qt::UserRole).toInt(), carros[2]);
+    // The lanes see the new categories.
+    QVERIFY(f.dm->qryCategoria->locate(QStringLiteral("CATEGORIA"), QStringLiteral("ROD1 4X5")));
+
+    // A new car placed on position 4 is inscribed; the one it replaced keeps its inscription.
+    escolheNaCaixa(&w, QStringLiteral("INI_4"), novo);
+    child<QAbstractButton>(&w, QStringLiteral("Button1"))->click();
+    QCOMPARE(f.scalar("select count(*) from inscricao where cod_evento=? and cod_categoria in "
+                      "(select codigo from categoria where mata_mata='A')",
+                      {f.evento}),
+             5);
+    QCOMPARE(categorias().size(), 2);
+}
+
+void TestRounds::pairsThatCannotBeSetUpAreNamed()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    semChave(f);
+    QVector<int> c;
+    for (int i = 0; i < 4; ++i)
+        c << f.codVeiculo(f.novoCarro(QStringLiteral("80%1").arg(i), {}));
+    const int linha = rodadas::garanteLinha(f.t.db(), f.evento);
+    f.exec("update area_rodada set ini_2=?, ini_3=?, ini_18=?, ini_19=? where codigo=?", {c[0], c[1], c[2], c[3], linha});
+    // Two categories with the duel's name, and a file whose table lacks the last duel's columns.
+    for (int i = 0; i < 2; ++i)
+        f.exec("insert into categoria (sigla, categoria, cod_campeonato, mata_mata) values ('D', 'ROD1 2X3', ?, 'A')",
+               {f.camp});
+    f.t.db().close();
+    f.t.db().open();
+    f.exec("alter table area_rodada drop venc_rod1_18x19");
+    f.dm->database().close();
+    f.dm->database().open();
+
+    TfrmAreaRodada w(f.dm.get());
+    child<QAbstractButton>(&w, QStringLiteral("Button1"))->click();
+    QCOMPARE(f.dialogs.lastText(),
+             QStringLiteral("Há 2 categorias chamadas ROD1 2X3 neste campeonato: as inscrições do duelo não foram "
+                            "criadas. Deixe só uma em Cadastros > Categorias.\n"
+                            "A área de rodada deste banco de dados não tem as colunas VENC_ROD1_18X19 e "
+                            "PERD_ROD1_18X19: a categoria ROD1 18X19 não foi criada."));
+    QCOMPARE(f.scalar("select count(*) from categoria where categoria='ROD1 18X19'"), 0);
+    QCOMPARE(f.scalar("select count(*) from inscricao where cod_evento=? and cod_veiculo in (?, ?, ?, ?)",
+                      {f.evento, c[0], c[1], c[2], c[3]}),
+             0);
+}
+
+void TestRounds::laterTabsEditTheirOwnRound()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int car = f.codVeiculo(f.novoCarro(QStringLiteral("777"), {}));
+    TfrmAreaRodada w(f.dm.get());
+    const int ini1 = f.scalar("select ini_1 from area_rodada where cod_evento=?", {f.evento});
+    for (const char *col : {"ROD2_1", "ROD3_2", "ROD4_20", "FIM_1"})
+        escolheNaCaixa(&w, QLatin1String(col), car);
+    QCOMPARE(f.scalar("select rod2_1 + rod3_2 + rod4_20 + fim_1 from area_rodada where cod_evento=?", {f.evento}),
+             4 * car);
+    QCOMPARE(f.scalar("select ini_1 from area_rodada where cod_evento=?", {f.evento}), ini1);
+    // Enter goes on to the next position of the same tab.
+    w.show();
+    auto *tab = child<QTabWidget>(&w, QStringLiteral("PageControl1"));
+    tab->setCurrentIndex(2);
+    auto *box = child<QComboBox>(&w, QStringLiteral("cbPlacaROD2_1"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QComboBox>(&w, QStringLiteral("cbPlacaROD2_2")));
+}
+
+void TestRounds::savedDuelMarksTheWinnerOnScreenAndOnPaper()
+{
+    // The demo's latest event comes with round 1 built from its rank.
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD1 4X5'", {f.camp});
+    QVERIFY(rod > 0);
+    const int c4 = f.scalar("select rod1_4 from area_rodada where cod_evento=?", {f.evento});
+    const int c5 = f.scalar("select rod1_5 from area_rodada where cod_evento=?", {f.evento});
+    const QString p4 = f.value("select placa from veiculo where codigo=?", {c4}).toString();
+    const QString p5 = f.value("select placa from veiculo where codigo=?", {c5}).toString();
+    // Lane A holds the car of position 5 and wins.
+    f.poe('A', rod, p5);
+    f.poe('B', rod, p4);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
+    const SaveOutcome o = f.rec->salvar(r);
+    QVERIFY2(o.saved(), qPrintable(o.message));
+    QCOMPARE(o.vencedor, QStringLiteral("A Ganhou"));
+
+    TfrmAreaRodada w(f.dm.get());
+    child<QTabWidget>(&w, QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    for (int n = 2; n <= 19; ++n)
+        QCOMPARE(!child<QLabel>(&w, QStringLiteral("imgROD1_%1").arg(n))->isHidden(), n == 5);
+
+    reports::Saida saida;
+    rpt::Document doc;
+    saida.visualiza = [&doc](const rpt::Document &d, QWidget *) { doc = d; };
+    TfrmAreaRodada impresso(f.dm.get(), nullptr, saida);
+    child<QAbstractButton>(&impresso, QStringLiteral("btnImprimir"))->click();
+    QCOMPARE(doc.pages.size(), 1);
+    const QString pdf = f.t.folder() + QStringLiteral("/chave.pdf");
+    QVERIFY(rpt::writePdf(doc, pdf));
+    const QSizeF a4 = pdftest::pageSizeMm(pdf);
+    QVERIFY(qAbs(a4.width() - 297) < 1 && qAbs(a4.height() - 210) < 1);
+    const QString texto = pdftest::text(pdf);
+    for (const QString &t : chaveamento::titulosDasColunas())
+        QVERIFY2(texto.contains(t), qPrintable(t));
+    QCOMPARE(texto.count(QStringLiteral("►")), 2);  // the winner, and the legend
+    QVERIFY2(texto.contains(QRegularExpression(QStringLiteral("►\\s*5º\\s+%1\\s").arg(p5))), qPrintable(texto));
+    QVERIFY(!texto.contains(QStringLiteral("► 4º")));
+
+    const QString png = f.t.folder() + QStringLiteral("/chave.png");
+    f.dialogs.files << png;
+    child<QAbstractButton>(&impresso, QStringLiteral("btnSalvarImagem"))->click();
+    const QImage img(png);
+    QCOMPARE(img.width(), 1754);  // A4 landscape at 150 dpi
+    QVERIFY(qAbs(img.height() - 1240) <= 1);
+}
+
+void TestRounds::reviewChangesStatusMovesAndPunishesOnce()
+{
+    LaneFixture f(true);
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int dia = f.categoria("DIA");
+    const int tra = f.categoria("TRA");  // minimum 6.500
+    const int hc = f.categoria("HC");
+    const int out = f.categoria("OUT");  // no minimum
+    f.exec("update categoria set tempo_minimo=6.4 where codigo=?", {hc});
+    const int car = f.codVeiculo(f.novoCarro(QStringLiteral("555"), {dia, tra}));
+    auto corrida = [&](int categ, const char *bateria, double tpista) {
+        f.exec("insert into resultados (cod_evento, cod_veiculo, cod_categoria, lado_pista, status, bateria, data, "
+               "hora, reacao, tpista, tfinal, tpenalizacao) values (?, ?, ?, 'Esquerda', 'Valido', ?, current_date, "
+               "current_time, 0.3, ?, ?, 0)",
+               {f.evento, car, categ, bateria, tpista, tpista + 0.3});
+    };
+    corrida(dia, "1", 6.4);
+    corrida(dia, "2", 6.4);
+    corrida(tra, "1", 7.0);
+    f.exec("insert into result_jeep (cod_evento, cod_veiculo, cod_categoria, bateria, total_sec) values (?, ?, ?, '1', 75.5)",
+           {f.evento, car, dia});
+
+    TfrmCadDesclassica w(f.dm.get());
+    w.abreVeiculo(car);
+    QCOMPARE(child<QLabel>(&w, QStringLiteral("lblVeiculo"))->text(), QStringLiteral("555 GOL"));
+    QCOMPARE(w.qryResultPiloto->recordCount(), 3);
+    QCOMPARE(w.qryResultPiloto->value(2, QStringLiteral("SIGLA")).toString(), QStringLiteral("TRA"));
+    QCOMPARE(child<QLabel>(&w, QStringLiteral("lblMinutos"))->text(), QStringLiteral("1:15,500"));
+
+    auto status = [&](int row) {
+        return f.value("select status from resultados where codigo=?",
+                       {w.qryResultPiloto->value(row, QStringLiteral("CODIGO"))})
+            .toString();
+    };
+    w.qryResultPiloto->setCurrentIndex(2);
+    child<QAbstractButton>(&w, QStringLiteral("SpeedButton2"))->click();
+    QCOMPARE(status(2), QStringLiteral("Desclass"));
+    QCOMPARE(w.qryResultPiloto->text(QStringLiteral("STATUS")), QStringLiteral("Desclass"));
+    child<QAbstractButton>(&w, QStringLiteral("SpeedButton1"))->click();
+    QCOMPARE(status(2), QStringLiteral("Valido"));
+
+    // Moves of a 6.400 s run: under TRA's 6.500 it is disqualified, at HC's 6.400 or into OUT it keeps its status.
+    const struct {
+        int row;
+        int categ;
+        const char *status;
+    } moves[] = {{0, hc, "Valido"}, {0, out, "Valido"}, {1, tra, "Desclass"}, {1, out, "Desclass"}};
+    for (const auto &m : moves) {
+        w.qryResultPiloto->setCurrentIndex(m.row);
+        f.dialogs.modals << escolheCategoria(m.categ);
+        child<QAbstractButton>(&w, QStringLiteral("SpeedButton4"))->click();
+        QCOMPARE(f.scalar("select cod_categoria from resultados where codigo=?",
+                          {w.qryResultPiloto->value(m.row, QStringLiteral("CODIGO"))}),
+                 m.categ);
+        QCOMPARE(status(m.row), QString::fromLatin1(m.status));
+    }
+    // A cancelled picker changes nothing.
+    const QString antes = f.value("select list(cod_categoria || status) from resultados where cod_veiculo=?", {car}).toString();
+    child<QAbstractButton>(&w, QStringLiteral("SpeedButton4"))->click();
+    QCOMPARE(f.value("select list(cod_categoria || status) from resultados where cod_veiculo=?", {car}).toString(), antes);
+
+    // The jeep penalty goes on once; the label follows at once.
+    for (int vez = 0; vez < 2; ++vez)
+        child<QAbstractButton>(&w, QStringLiteral("dxButton4"))->click();
+    QCOMPARE(f.value("select total_sec from result_jeep where cod_veiculo=?", {car}).toDouble(), 1875.5);
+    QCOMPARE(child<QLabel>(&w, QStringLiteral("lblMinutos"))->text(), QStringLiteral("31:15,500"));
+    QCOMPARE(f.dialogs.lastText(),
+             QStringLiteral("Esta soma já está desclassificada (30 minutos somados); nada foi alterado."));
+}
+
+void TestRounds::reviewOfACarWithoutRuns()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const int car = f.codVeiculo(f.novoCarro(QStringLiteral("556"), {}));
+    TfrmCadDesclassica w(f.dm.get());
+    const QString antes = f.value("select count(*) || '-' || sum(codigo) from resultados").toString();
+    // Before a car is chosen and with empty lists, no button writes anything.
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const char *b : {"SpeedButton1", "SpeedButton2", "SpeedButton4", "dxButton4"})
+            child<QAbstractButton>(&w, QLatin1String(b))->click();
+        w.abreVeiculo(car);
+        QCOMPARE(w.qryResultPiloto->recordCount(), 0);
+        QCOMPARE(w.qryResult_jeep->recordCount(), 0);
+    }
+    QCOMPARE(f.value("select count(*) || '-' || sum(codigo) from resultados").toString(), antes);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    // The picker, cancelled, keeps what the lists showed.
+    child<QAbstractButton>(&w, QStringLiteral("SpeedButton3"))->click();
+    QCOMPARE(child<QLabel>(&w, QStringLiteral("lblVeiculo"))->text(), QStringLiteral("556 GOL"));
+}
+
+void TestRounds::minutesLabel_data()
+{
+    QTest::addColumn<double>("segundos");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("75.5") << 75.5 << "1:15,500";
+    QTest::newRow("65.123") << 65.123 << "1:05,123";
+    QTest::newRow("under a minute") << 9.87 << "0:09,870";
+    QTest::newRow("rounds up to a minute") << 59.9996 << "1:00,000";
+}
+
+void TestRounds::minutesLabel()
+{
+    QFETCH(double, segundos);
+    QFETCH(QString, texto);
+    QCOMPARE(revisao::minutosTexto(segundos), texto);
+}
+
+QTEST_MAIN(TestRounds)
+#include "tst_rounds.moc"
