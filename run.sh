@@ -51,7 +51,7 @@ if [ "${1:-}" = "--demo" ]; then
   stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
   trap stop_all EXIT
   rm -f "$DEMO/ttyVELARDA"
-  "$DEMO/velarda-simcontroller" --pty-link "$DEMO/ttyVELARDA" --jump random > "$DEMO/simulador.log" 2>&1 &
+  "$DEMO/velarda-simcontroller" --pty-link "$DEMO/ttyVELARDA" --night > "$DEMO/simulador.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 50); do [ -e "$DEMO/ttyVELARDA" ] && break; sleep 0.1; done
   [ -e "$DEMO/ttyVELARDA" ] || { echo "O simulador não abriu a porta $DEMO/ttyVELARDA" >&2; exit 1; }

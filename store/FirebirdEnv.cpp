@@ -43,16 +43,24 @@ bool fillRoot(const QString &dir, const QString &system)
         return false;
     for (const char *name : {"plugins", "UDF", "lib", "firebird.msg", "plugins.conf"}) {
         const QString target = system + QLatin1Char('/') + QLatin1String(name);
-        if (QFileInfo::exists(target))
-            QFile::link(target, dir + QLatin1Char('/') + QLatin1String(name));
+        const QString link = dir + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target) && !QFileInfo(link).isSymLink())
+            QFile::link(target, link);
     }
     // The engine refuses a character-set module that resolves outside its
-    // root, so the intl folder is a real copy rather than a link.
+    // root, so the intl folder is a real copy rather than a link. The module
+    // goes last and through a temporary name: its presence marks a whole root.
     QDir().mkpath(dir + QStringLiteral("/intl"));
-    for (const char *name : {"intl/libfbintl.so", "intl/fbintl.conf"}) {
+    for (const char *name : {"intl/fbintl.conf", "intl/libfbintl.so"}) {
         const QString source = QFileInfo(system + QLatin1Char('/') + QLatin1String(name)).canonicalFilePath();
-        if (source.isEmpty() || !QFile::copy(source, dir + QLatin1Char('/') + QLatin1String(name)))
-            return false;
+        const QString target = dir + QLatin1Char('/') + QLatin1String(name);
+        const QString partial = target + QStringLiteral(".%1").arg(getpid());
+        QFile::remove(partial);
+        if (source.isEmpty() || !QFile::copy(source, partial) || !QFile::rename(partial, target)) {
+            QFile::remove(partial);
+            if (!QFileInfo::exists(target))
+                return false;
+        }
     }
     return true;
 }
@@ -76,6 +84,8 @@ QString prepareSharedFirebirdEngine()
             return QString();
         if (QDir().rename(staging.path(), root))
             staging.setAutoRemove(false);
+        else if (!QFileInfo::exists(root + QStringLiteral("/intl/libfbintl.so")) && !fillRoot(root, system))
+            return QString();  // a root someone began (its lock folder only, say) is finished in place
     } else {
         QFile conf(root + QStringLiteral("/firebird.conf"));
         if (!conf.open(QIODevice::ReadOnly) || conf.readAll() != kConf)

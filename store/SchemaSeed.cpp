@@ -140,6 +140,7 @@ private:
     void seedChampionship(int codCampeonato, const QDate &today, int carNumberBase)
     {
         QVector<int> ordinary;
+        int sharkTank = 0;
         for (const CategorySeed &s : kCategories) {
             const int code = insertReturning(m_category,
                 {QString::fromUtf8(s.sigla), QString::fromUtf8(s.name),
@@ -148,6 +149,8 @@ private:
                  QString::fromUtf8(s.mataMata), QString::fromUtf8(s.lista), QString::fromUtf8(s.dialAuto)});
             if (ordinary.size() < kOrdinaryCategories)
                 ordinary << code;
+            if (*s.shark == 'S')
+                sharkTank = code;
         }
 
         QVector<int> cars;
@@ -163,8 +166,10 @@ private:
                 {QStringLiteral("%1ª ETAPA").arg(e + 1), date, pick(kCities, e + codCampeonato), codCampeonato,
                  QStringLiteral("https://tempos.velarda.com.br/evento/%1").arg(e + 1)});
             seedEvent(codEvento, date, cars, ordinary);
-            if (e == n - 1)
+            if (e == n - 1) {
                 seedRoundArea(codCampeonato, codEvento);
+                seedTrainingAndSharkTank(codEvento, date, cars, sharkTank);
+            }
         }
     }
 
@@ -191,6 +196,31 @@ private:
         exec(prepare(QStringLiteral("UPDATE AREA_RODADA SET %1 WHERE CODIGO=?").arg(sets.join(QLatin1Char(',')))),
              values);
         rodadas::montaRodada1(m_db, codCampeonato, codEvento);
+    }
+
+    // The newest event also has a morning of training runs and a shark tank
+    // waiting to be raced, so every kind of heat can be tried at once.
+    void seedTrainingAndSharkTank(int codEvento, const QDate &date, const QVector<int> &cars, int sharkTank)
+    {
+        QSqlQuery training = prepare(QStringLiteral(
+            "INSERT INTO RESULT_TREINOS (COD_EVENTO, PLACA, VEICULO, PILOTO, LADO_PISTA, VEL_FINAL, STATUS, BATERIA, "
+            "DATA, HORA, REACAO, TPES, TPISTA, TFINAL) SELECT ?, PLACA, VEICULO, PILOTO, ?, ?, 'Valido', 'T', ?, ?, "
+            "?, ?, ?, ? FROM VEICULO WHERE CODIGO=?"));
+        QTime hour(8, 0);
+        const int trained = std::min<int>(6, cars.size());
+        for (int i = 0; i < trained; ++i) {
+            const bool laneB = i % 2 == 1;
+            const double reacao = roundTo3(uniform(0.1, 0.5));
+            const double tpista = roundTo3(uniform(6.5, 10.5));
+            hour = hour.addSecs(laneB ? 0 : 240);
+            exec(training, {codEvento, laneB ? QStringLiteral("Direita") : QStringLiteral("Esquerda"),
+                            laneB ? QVariant(0) : QVariant(QMetaType(QMetaType::Int)), date, hour, reacao,
+                            roundTo3(tpista * 0.26), tpista, roundTo3(reacao + tpista), cars.at(i)});
+        }
+        if (sharkTank == 0)
+            return;
+        for (int i = 0; i < std::min<int>(4, cars.size()); ++i)
+            exec(m_inscription, {codEvento, sharkTank, cars.at(i), QStringLiteral("S")});
     }
 
     int insertCar(int codCampeonato, int number, int i)

@@ -31,7 +31,8 @@ Result runProgram(const QString &program, const QStringList &args, const QByteAr
         return {};
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(20000);
+    // A scaled season seed takes a while on a busy 2-core machine.
+    p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -52,6 +53,7 @@ private slots:
     void toolCommands();
     void fileHeldByAnExclusiveEngineIsReportedLocked();
     void secondUserAfterRootHasItsOwnEngine();
+    void engineRootBegunElsewhereIsFinished();
 
 private:
     QString m_isql;
@@ -218,6 +220,22 @@ void TestSchemaProcesses::secondUserAfterRootHasItsOwnEngine()
     const Result kiosk = comoNobody({bin + QStringLiteral("/kiosk-screenshots"), dir.filePath(QStringLiteral("shots"))});
     QVERIFY2(kiosk.code == 0, qPrintable(kiosk.out + kiosk.err));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("shots/kiosk-principal.png"))));
+}
+
+// A hand-run isql-fb pointed at the per-user root makes its lock folder
+// before any of our programs has filled it: the root is finished in place,
+// not left without its character sets.
+void TestSchemaProcesses::engineRootBegunElsewhereIsFinished()
+{
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("velarda-firebird-%1/lock").arg(getuid()))));
+    const Result created = runProgram(
+        QStringLiteral("/usr/bin/env"),
+        {QStringLiteral("-u"), QStringLiteral("FIREBIRD"), QStringLiteral("-u"), QStringLiteral("FIREBIRD_LOCK"),
+         QStringLiteral("-u"), QStringLiteral("FIREBIRD_TMP"), QStringLiteral("TMPDIR=") + tmp.path(), velardaDb(),
+         QStringLiteral("create"), tmp.filePath(QStringLiteral("n.fdb"))});
+    QVERIFY2(created.code == 0, qPrintable(created.out + created.err));
+    QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("velarda-firebird-%1/intl/libfbintl.so").arg(getuid()))));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaProcesses)

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
@@ -265,6 +266,8 @@ void SimController::startRun()
         jumper = m_opt.jump;
     else if (m_opt.jump == QLatin1String("random") && m_random.bounded(5) == 0)
         jumper = m_random.bounded(2) ? QStringLiteral("B") : QStringLiteral("A");
+    else if (m_opt.night && m_opt.jump.isEmpty() && m_random.bounded(12) == 0)
+        jumper = m_random.bounded(2) ? QStringLiteral("B") : QStringLiteral("A");
 
     // The lights: lamps off, the sequence starts, three ambers, then green.
     events.append({0, QStringLiteral("DesligouLampadas")});
@@ -273,14 +276,18 @@ void SimController::startRun()
     QStringList runLines;
     for (const QChar lane : {QLatin1Char('A'), QLatin1Char('B')}) {
         const double start = green + (lane == QLatin1Char('A') ? m_dialA : m_dialB);
-        const double reaction = uniform(0.300, 0.650);
-        const double t60 = uniform(1.80, 2.40);
+        // A night's field: street cars near 11 s, prepared ones near 8, the
+        // fastest under 7; drivers mostly between 0.1 and 0.4 on the tree.
+        const double pace = m_opt.night ? std::array<double, 3>{1.35, 1.0, 0.82}[m_random.bounded(3)] : 1.0;
+        const double reaction = m_opt.night ? std::min(uniform(0.06, 0.55), uniform(0.1, 0.6))
+                                            : uniform(0.300, 0.650);
+        const double t60 = pace * uniform(1.80, 2.40);
         const double t50 = t60 * uniform(1.85, 2.05);
-        const double v50 = uniform(85, 110);
-        const double t100 = t50 + uniform(1.9, 2.3);
-        const double v100 = uniform(120, 150);
-        const double track = t100 + uniform(3.0, 3.8);
-        const double vFinal = uniform(150, 190);
+        const double v50 = uniform(85, 110) / pace;
+        const double t100 = t50 + pace * uniform(1.9, 2.3);
+        const double v100 = uniform(120, 150) / pace;
+        const double track = t100 + pace * uniform(3.0, 3.8);
+        const double vFinal = uniform(150, 190) / pace;
         const double trap = 10.0 / (vFinal / 3.6);
         auto at = [&](double seconds, const QString &key, const QString &value) {
             const QString text = key + value;

@@ -27,6 +27,7 @@ struct SimOptions {
     bool garbage = false;        // mixes in noise and malformed lines
     bool fast = false;           // no pacing, no run timing
     bool quiet = false;
+    bool night = false;          // cars of every class, varied reactions, a rare red light
 };
 
 class SimController : public QObject {

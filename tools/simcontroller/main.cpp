@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-
-
 int main(int argc, char **argv)
 {
     termination::block();
@@ -52,8 +50,11 @@ int main(int argc, char **argv)
         QStringLiteral("Sem ritmo de linha nem tempos reais: tudo sai de imediato (para testes)."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
         QStringLiteral("Não mostra o que recebe e envia (o que os placares mostram aparece sempre)."));
+    const QCommandLineOption night(QStringLiteral("night"),
+        QStringLiteral("Ritmo de uma noite de corrida: carros de várias classes, reações variadas e uma\n"
+                       "queimada de vez em quando (a demonstração usa este modo)."));
     parser.addOptions({ptyLink, device, baud, firmware, startMode, jump, notStaged, seed, garbage,
-                       fast, quiet});
+                       fast, quiet, night});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     options.garbage = parser.isSet(garbage);
     options.fast = parser.isSet(fast);
     options.quiet = parser.isSet(quiet);
+    options.night = parser.isSet(night);
     if (options.baud != 14400 && options.baud != 4800) {
         err << "velocidade inválida: " << parser.value(baud) << " (use 14400 ou 4800)" << Qt::endl;
         return 2;
