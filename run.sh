@@ -34,7 +34,7 @@ if [ "${1:-}" = "--demo" ]; then
       *) echo "Uso: ./run.sh --demo [--all] [--keep]" >&2; exit 64 ;;
     esac
   done
-  DEMO="$PWD/build/demo"
+  DEMO="${VELARDA_DEMO_DIR:-$PWD/build/demo}"
   if [ "$KEEP" = 0 ] || [ ! -f "$DEMO/VORDALE.FDB" ]; then
     rm -rf "$DEMO"
     mkdir -p "$DEMO"

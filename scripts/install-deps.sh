@@ -10,7 +10,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libqrencode-dev
   fonts-liberation fonts-dseg
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth xdotool
   libbenchmark-dev googletest
   clang-14 libclang-rt-14-dev
   cups-bsd printer-driver-cups-pdf
