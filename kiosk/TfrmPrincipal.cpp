@@ -296,10 +296,16 @@ bool TfrmPrincipal::edtNumeroKeyUp(QKeyEvent *e)
 void TfrmPrincipal::buscar(const QString &texto)
 {
     try {
+        // A new number (its first digit) or a pause looks for a newer event;
+        // the other digits of the same number are only the search.
+        const bool olhaEvento = texto.size() <= 1 || !m_eventoVisto.isValid() || m_eventoVisto.hasExpired(2000);
         m_dm->comReconexao([&] {
-            m_dm->acompanhaEvento();
+            if (olhaEvento)
+                m_dm->acompanhaEvento();
             m_dm->buscaPilotos(texto);
         });
+        if (olhaEvento)
+            m_eventoVisto.start();
     } catch (const VelardaError &e) {
         mostraStatus(e.message());
         return;

@@ -4,6 +4,7 @@
 
 #include "Discovery.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMainWindow>
 #include <QPointer>
@@ -90,6 +91,7 @@ private:
     TfrmResultados *m_resultados = nullptr;
     bool m_mostrada = false;
     bool m_recusada = false;  // the key just refused is no search either
+    QElapsedTimer m_eventoVisto;  // when the newest event was last looked up
 };
 
 // The build date of the caption in the corner, "dd/MM/yyyy".
