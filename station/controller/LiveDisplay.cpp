@@ -7,6 +7,21 @@ const char *const kTimeFields[] = {"lblRA", "lblPA", "lbl50A", "lbl100A", "lblFA
                                    "lblRB", "lblPB", "lbl50B", "lbl100B", "lblFB", "lblPistaB"};
 const char *const kSpeedFields[] = {"lblVA", "lblVB"};
 const char *const kPartialSpeedFields[] = {"lblVBA", "lblVCA", "lblVBB", "lblVCB"};
+
+// Looks before writing: the table starts shared with the resting one, and a
+// write would copy it whole for a value that did not change.
+bool store(QHash<QString, QString> &table, const QString &key, const QString &value)
+{
+    const auto seen = table.constFind(key);
+    if (seen != table.constEnd() ? *seen == value : value.isEmpty()) {
+        if (seen == table.constEnd())
+            table.insert(key, value);
+        return false;
+    }
+    table.insert(key, value);
+    return true;
+}
+
 }  // namespace
 
 // The resting texts and lamps, built once and shared by every display (a
@@ -48,26 +63,16 @@ LiveDisplay::LiveDisplay(QObject *parent)
 
 void LiveDisplay::setText(const QString &control, const QString &text)
 {
-    auto it = m_texts.find(control);
-    if (it == m_texts.end())
-        it = m_texts.insert(control, QString());
     // Hub messages and monitors follow each value even when the text repeats,
     // but the widgets only need to hear about real changes.
-    if (*it == text)
-        return;
-    *it = text;
-    emit textChanged(control, text);
+    if (store(m_texts, control, text))
+        emit textChanged(control, text);
 }
 
 void LiveDisplay::setLamp(const QString &shape, const QString &colour)
 {
-    auto it = m_lamps.find(shape);
-    if (it == m_lamps.end())
-        it = m_lamps.insert(shape, QString());
-    if (*it == colour)
-        return;
-    *it = colour;
-    emit lampChanged(shape, colour);
+    if (store(m_lamps, shape, colour))
+        emit lampChanged(shape, colour);
 }
 
 void LiveDisplay::resetRunTexts(bool withPartialSpeeds)

@@ -11,7 +11,9 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    clock_source::set([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
+    // In UTC: a local time is converted through the C library, which looks
+    // at /etc/localtime again on every stamp.
+    clock_source::set([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC); });
     return 0;
 }
 
