@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "ErrorHook.h"
 #include "FirebirdEnv.h"
+#include "FirstPaint.h"
 #include "KioskLook.h"
 #include "KioskTDM.h"
 #include "ProgramFolder.h"
@@ -17,6 +18,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
@@ -222,6 +226,54 @@ void BM_FirstWindow(benchmark::State &state)
     state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
 BENCHMARK(BM_FirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// From the command to the first painted window, as a driver waits for it:
+// the kiosk program (from a folder of its own, bd.ini pointing at the season
+// database) beside a program that only shows a window, alternating.
+double firstPaintMs(const QString &program, const QString &folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, {QString::fromLatin1(first_paint::kOption)});
+    while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+        p.waitForReadyRead(10000);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const bool painted = p.readLine().startsWith("janela");
+    p.terminate();
+    if (!p.waitForFinished(10000))
+        p.kill();
+    return painted ? ms : -1;
+}
+
+void BM_FirstWindowProcess(benchmark::State &state)
+{
+    Season &s = season();
+    QTemporaryDir folder;
+    const QString kiosk = folder.filePath(QStringLiteral("kiv_zodiRadoradavaz"));
+    QFile::copy(QStringLiteral(VELARDA_KIOSK_BIN), kiosk);
+    QFile ini(folder.filePath(QStringLiteral("bd.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write((s.db.path() + QStringLiteral("\n3.6.1\n\n")).toUtf8()) < 0)
+        state.SkipWithError("bd.ini not written");
+    ini.close();
+    std::vector<double> ours, floor;
+    for (auto _ : state) {
+        const double mine = firstPaintMs(kiosk, folder.path());
+        const double bare = firstPaintMs(QStringLiteral(VELARDA_BARE_WINDOW_BIN), folder.path());
+        if (mine < 0 || bare < 0) {
+            state.SkipWithError("a program ended without painting its window");
+            break;
+        }
+        ours.push_back(mine);
+        floor.push_back(bare);
+        state.SetIterationTime(mine / 1000.0);
+    }
+    state.counters["nosso_ms"] = median(ours);
+    state.counters["base_ms"] = median(floor);
+    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+}
+BENCHMARK(BM_FirstWindowProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 }  // namespace
 

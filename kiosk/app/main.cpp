@@ -2,6 +2,7 @@
 
 #include "ErrorHook.h"
 #include "FirebirdEnv.h"
+#include "FirstPaint.h"
 #include "KioskTDM.h"
 #include "SaidaTicket.h"
 #include "TerminationSignals.h"
@@ -10,8 +11,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleFactory>
-
-
 
 int main(int argc, char **argv)
 {
@@ -28,6 +27,7 @@ int main(int argc, char **argv)
     // Also where no window manager maximizes it (a bare kiosk session).
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         principal.setGeometry(screen->geometry());
+    first_paint::announceIfAsked(&principal);
     principal.showMaximized();
     return app.exec();
 }
