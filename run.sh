@@ -47,6 +47,16 @@ if [ "${1:-}" = "--demo" ]; then
     printf 'VORDALE.FDB\n3.6.1\n\n' > "$DEMO/bd.ini"
     echo "Demonstração nova em $DEMO (./run.sh --demo --keep guarda os dados da anterior)"
   fi
+  # The ticket key (F5) prints: without a printer the demo gets a queue that
+  # writes PDF files, when this user may make one (asked from a terminal only).
+  if [ -t 0 ] && ! lpstat -d 2>/dev/null | grep -q "destination:"; then
+    if [ "$(id -u)" -eq 0 ]; then
+      ./scripts/setup-pdf-printer.sh >/dev/null 2>&1 && echo "Tickets vão para a fila VelardaPDF (arquivos PDF)." ||
+        echo "Sem impressora: os tickets não serão impressos (scripts/setup-pdf-printer.sh)."
+    else
+      echo "Sem impressora padrão: rode 'sudo scripts/setup-pdf-printer.sh' para imprimir os tickets em PDF."
+    fi
+  fi
   pids=()
   stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
   trap stop_all EXIT
