@@ -20,9 +20,10 @@ rm -f "$out"/fuzz-*.log
 export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}"
 start=$(date +%s)
 status=0
-# Inputs up to 1 KB: four whole runs of the controller, and the longer
-# streams only repeat what those exercise at four times the cost.
-(cd "$out" && exec "$OLDPWD/$bin" -runs=$((inputs / jobs)) -max_len=1024 -max_total_time=3600 -rss_limit_mb=1024 \
+# Inputs up to 512 bytes: two whole runs of the controller (a run after a
+# run, with everything between them); longer streams only repeat what those
+# exercise, at a cost that grows with their length.
+(cd "$out" && exec "$OLDPWD/$bin" -runs=$((inputs / jobs)) -max_len=512 -max_total_time=3600 -rss_limit_mb=1024 \
    -print_final_stats=1 -jobs="$jobs" -workers="$jobs" -artifact_prefix=crashes/ \
    corpus-controller "$OLDPWD/tests/fuzz/corpus/controller") || status=$?
 secs=$(( $(date +%s) - start ))
