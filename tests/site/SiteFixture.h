@@ -4,7 +4,9 @@
 // plain HTTP client for it. Requests run the event loop, so the server
 // answers while the test waits.
 
+#include "HubMessages.h"
 #include "SiteServer.h"
+#include "Win1252.h"
 #include "WebPost.h"
 
 #include <QEventLoop>
@@ -204,3 +206,58 @@ inline web::Fields resultado(int cod, int ev, int veic, int cat, const QString &
             {"T100", "6,25"}, {"COD_CAMPEONATO", QString::number(camp)}};
 }
 }  // namespace reg
+
+// One championship, two categories, one event, four cars and their runs:
+// DIANTEIRA ranks ANA 9.870, CARLA 11.000 (after a jump start at 9.5), the
+// driver named <script> at 1:05.123; DIEGO's 8.1 is a training run and only
+// his TRASEIRA run of 12.5 ranks.
+inline bool semeia(SiteFixture &f)
+{
+    bool ok = true;
+    auto posta = [&](const char *caminho, const web::Fields &campos) {
+        const Resposta r = f.posta(caminho, campos);
+        if (r.primeira() != QLatin1String("ok")) {
+            qWarning("%s: %s", caminho, r.corpo.constData());
+            ok = false;
+        }
+    };
+    posta("/server/cad_campeonato.php", reg::campeonato(1, "COPA SÃO JOÃO"));
+    posta("/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1));
+    posta("/server/cad_categorias.php", reg::categoria(11, "TR", "TRASEIRA", 1));
+    posta("/server/cad_evento.php", reg::evento(5, "1ª ETAPA", "05/03/2024", 1));
+    const QStringList pilotos{"ANA", "<script>alert(1)</script>", "CARLA", "DIEGO"};
+    for (int i = 0; i < 4; ++i)
+        posta("/server/cad_veiculo.php", reg::veiculo(100 + i, QString::number(7 + i), pilotos[i], 1));
+    int cod = 1000;
+    auto run = [&](int veic, int cat, const char *tfinal, const char *status = "Valido", const char *bat = "1") {
+        posta("/server/cad_resultado.php", reg::resultado(++cod, 5, veic, cat, tfinal, status, bat));
+    };
+    run(100, 10, "9,87");
+    run(100, 10, "10,2");
+    run(101, 10, "65,123");
+    run(102, 10, "9,5", "Queimou");
+    run(102, 10, "11,0");
+    run(103, 10, "8,1", "Valido", "T");
+    run(103, 11, "12,5");
+    return ok;
+}
+
+// A whole run as the station puts it on its hub, built by the station's own
+// message code: greeting, new start, both cars, the start, the values of
+// both lanes and the winner (lane A, 9,870 against 10,210).
+inline QByteArray corridaNoHub()
+{
+    hub::CarInfo a{"DIANTEIRA", "7", "ANA", "OPALA", "1º", "", "1"};
+    hub::CarInfo b{"DIANTEIRA", "9", "CARLA", "CHEVETTE", "2º", "", "1"};
+    QStringList run = hub::greeting("COPA SÃO JOÃO", "1ª ETAPA", "AUTÓDROMO");
+    run << hub::nova("E") << hub::carSequence(hub::LookupMode::Normal, 'A', a)
+        << hub::carSequence(hub::LookupMode::Normal, 'B', b) << hub::kAlinhar << hub::kLargadaS << hub::kLargada
+        << hub::value("R", 'A', "0,250") << hub::value("P", 'A', "1,480") << hub::value("TP", 'A', "9,620")
+        << hub::value("F", 'A', "9,870") << hub::value("V", 'A', "152,5") << hub::value("R", 'B', "0,310")
+        << hub::value("TP", 'B', "9,900") << hub::value("F", 'B', "10,210") << hub::value("V", 'B', "149,0")
+        << hub::winner(9.87, 10.21);
+    QByteArray bytes;
+    for (const QString &m : run)
+        bytes += win1252::encode(m);
+    return bytes;
+}

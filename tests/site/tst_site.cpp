@@ -2,7 +2,9 @@
 // their verdicts, what it refuses, the public pages, and the live feed from a
 // hub. Every case runs on SQLite and again on a private PostgreSQL cluster.
 
-#include "HubMessages.h"
+#include "WebOffice.h"
+#include "WebRecords.h"
+#include "WebTransfer.h"
 #include "SiteFixture.h"
 #include "Win1252.h"
 
@@ -25,33 +27,6 @@ private:
     {
         f = std::make_unique<SiteFixture>();
         return m_pg ? f->sobe(m_cluster->porta(), m_cluster->novoBanco(), o) : f->sobe(0, {}, o);
-    }
-
-    // One championship, two categories, one event, four cars and their runs.
-    void semeia()
-    {
-        QCOMPARE(f->posta("/server/cad_campeonato.php", reg::campeonato(1, "COPA SÃO JOÃO")).primeira(), "ok");
-        QCOMPARE(f->posta("/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1)).primeira(), "ok");
-        QCOMPARE(f->posta("/server/cad_categorias.php", reg::categoria(11, "TR", "TRASEIRA", 1)).primeira(), "ok");
-        QCOMPARE(f->posta("/server/cad_evento.php", reg::evento(5, "1ª ETAPA", "05/03/2024", 1)).primeira(), "ok");
-        const QStringList pilotos{"ANA", "<script>alert(1)</script>", "CARLA", "DIEGO"};
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(f->posta("/server/cad_veiculo.php", reg::veiculo(100 + i, QString::number(7 + i), pilotos[i], 1))
-                         .primeira(),
-                     "ok");
-        int cod = 1000;
-        auto run = [&](int veic, int cat, const char *tfinal, const char *status = "Valido", const char *bat = "1") {
-            QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(++cod, 5, veic, cat, tfinal, status, bat))
-                         .primeira(),
-                     "ok");
-        };
-        run(100, 10, "9,87");
-        run(100, 10, "10,2");
-        run(101, 10, "65,123");          // a minute and more: 1:05.123
-        run(102, 10, "9,5", "Queimou");  // never ranks
-        run(102, 10, "11,0");
-        run(103, 10, "8,1", "Valido", "T");  // training: never ranks
-        run(103, 11, "12,5");
     }
 
 private slots:
@@ -183,7 +158,7 @@ private slots:
     void classificationRanksAsTheStation()
     {
         QVERIFY(sobe());
-        semeia();
+        QVERIFY(semeia(*f));
         const Resposta r = f->get("/evento?c=1&e=5");
         QCOMPARE(r.status, 200);
         const QString html = QString::fromUtf8(r.corpo);
@@ -207,7 +182,7 @@ private slots:
     void carPageSearchAndStrangeAddresses()
     {
         QVERIFY(sobe());
-        semeia();
+        QVERIFY(semeia(*f));
         QString html = QString::fromUtf8(f->get("/carro?c=1&e=5&v=102").corpo);
         QVERIFY(html.contains("#9 CARLA"));
         QVERIFY(html.contains("Queimou"));
@@ -221,10 +196,54 @@ private slots:
         QCOMPARE(f->get("/carro?c=1&e=5&v=999").status, 404);
         QCOMPARE(f->get("/evento?c=1&e=1%20or%201=1").status, 404);
         QCOMPARE(f->get("/evento").status, 404);
+        QVERIFY(f->get("/estilo.css").corpo.contains("font-size"));
+        QVERIFY(f->get("/ao-vivo.js").corpo.contains("WebSocket"));
         const QString inicio = QString::fromUtf8(f->get("/").corpo);
         QVERIFY(inicio.contains("COPA SÃO JOÃO"));
         QVERIFY(!inicio.contains(kConta));  // the account is a key: never on a page
         QVERIFY(!QString::fromUtf8(f->get("/carro?c=1&e=5&v=100").corpo).contains("99999"));  // no phone
+    }
+
+    // The station's own transfer, as its "Web" window runs it, fills the
+    // site; every record ends marked, and a second pass only meets "existe".
+    void theStationsTransferFillsTheSite()
+    {
+        WebOffice o;
+        QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+        const int dt = o.categoria("DT", "DIANTEIRA", 8.5);
+        const int ana = o.veiculo("7", QStringLiteral("ANA"));
+        const int bia = o.veiculo("9", QStringLiteral("BIA <b>"));
+        o.corrida(ana, dt, 9.87);
+        o.corrida(bia, dt, 65.123);
+        o.corrida(bia, dt, 8.0, QVariant());  // never published: SHARKTANK null
+        site::Opcoes op;
+        op.contas = {QStringLiteral("conta&chave=1")};
+        QVERIFY(sobe(op));
+        const QSqlDatabase db = o.t.db();
+        const QList<web::WebRecord> registros = web::campeonato(db, o.camp) + web::categorias(db, o.camp) +
+                                                web::evento(db, o.evento) + web::veiculos(db, o.camp) +
+                                                web::resultados(db, o.evento, o.camp);
+        for (int passada = 0; passada < 2; ++passada) {
+            web::WebTransfer tr(o.t.connectionName());
+            bool fim = false;
+            web::TransferSummary s;
+            connect(&tr, &web::WebTransfer::finished, this, [&](const web::TransferSummary &r) {
+                s = r;
+                fim = true;
+            });
+            QList<web::WebRecord> lista = registros;
+            tr.start(f->base(), 5000, lista, web::controleWeb(db), o.camp, {});
+            QTRY_VERIFY_WITH_TIMEOUT(fim, 20000);
+            QCOMPARE(s.falhas + s.recusados, 0);
+            QCOMPARE(passada ? s.existentes : s.aceitos, int(registros.size()));
+        }
+        QCOMPARE(o.marked("resultados"), 2);
+        QCOMPARE(f->guardados(), 7);
+        const QString html = QString::fromUtf8(f->get(QStringLiteral("/evento?c=1&e=%1").arg(o.evento)).corpo);
+        QVERIFY(html.contains("09.870"));
+        QVERIFY(html.contains("1:05.123"));
+        QVERIFY(html.contains("BIA &lt;b&gt;"));
+        QVERIFY(html.contains("COPA SÃO JOÃO"));
     }
 
     void liveFeedFollowsAWholeRun()
@@ -246,17 +265,7 @@ private slots:
         QTRY_COMPARE(recebidos.size(), 1);
         QTRY_VERIFY(recebidos.last().value("hub").toBool() || (recebidos.size() > 1));
 
-        hub::CarInfo a{"DIANTEIRA", "7", "ANA", "OPALA", "1º", "", "1"};
-        hub::CarInfo b{"DIANTEIRA", "9", "CARLA", "CHEVETTE", "2º", "", "1"};
-        QStringList run = hub::greeting("COPA", "1ª ETAPA", "AUTÓDROMO");
-        run << hub::nova("E") << hub::carSequence(hub::LookupMode::Normal, 'A', a)
-            << hub::carSequence(hub::LookupMode::Normal, 'B', b) << hub::kAlinhar << hub::kLargadaS << hub::kLargada
-            << hub::value("R", 'A', "0,250") << hub::value("R", 'B', "0,310") << hub::value("TP", 'A', "9,620")
-            << hub::value("F", 'A', "9,870") << hub::value("TP", 'B', "9,900") << hub::value("F", 'B', "10,210")
-            << hub::value("V", 'A', "152,5") << hub::winner(9.87, 10.21);
-        QByteArray bytes;
-        for (const QString &m : run)
-            bytes += win1252::encode(m);
+        const QByteArray bytes = corridaNoHub();
         // Split at an odd place: the stream is cut into messages at "@" only.
         estacao->write(bytes.left(37));
         estacao->flush();
@@ -268,6 +277,7 @@ private slots:
         const QJsonObject la = ult.value("lanes").toArray().at(0).toObject();
         const QJsonObject lb = ult.value("lanes").toArray().at(1).toObject();
         QCOMPARE(ult.value("evento").toString(), QString("1ª ETAPA"));
+        QCOMPARE(ult.value("campeonato").toString(), QString("COPA SÃO JOÃO"));
         QCOMPARE(ult.value("fase").toString(), QString("Largada"));
         QCOMPARE(la.value("piloto").toString(), QString("ANA"));
         QCOMPARE(la.value("total").toString(), QString("9,870"));

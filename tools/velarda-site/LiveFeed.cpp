@@ -83,7 +83,8 @@ void LiveFeed::leHub()
 QByteArray LiveFeed::estado() const
 {
     const RaceSnapshot &r = m_quadro.snapshot();
-    return QJsonDocument(QJsonObject{{QStringLiteral("hub"), hubConectado()},
+    return QJsonDocument(QJsonObject{{QStringLiteral("versao"), double(m_versao)},
+                                     {QStringLiteral("hub"), hubConectado()},
                                      {QStringLiteral("campeonato"), r.campeonato},
                                      {QStringLiteral("evento"), r.evento},
                                      {QStringLiteral("local"), r.local},
@@ -94,6 +95,7 @@ QByteArray LiveFeed::estado() const
 
 void LiveFeed::difunde()
 {
+    ++m_versao;
     const QString texto = QString::fromUtf8(estado());
     for (QWebSocket *ws : std::as_const(m_clientes))
         ws->sendTextMessage(texto);

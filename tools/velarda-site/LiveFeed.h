@@ -50,6 +50,7 @@ private:
     HubStream m_stream;
     RaceBoard m_quadro;
     QList<QWebSocket *> m_clientes;
+    qint64 m_versao = 0;  // raised at every change: a page keeps the newest picture
 };
 
 }  // namespace site

@@ -9,6 +9,9 @@
 #include <QUuid>
 #include <QWebSocket>
 
+// The pages' files live in a static library: their registration must be pulled in.
+static void registraRecursos() { Q_INIT_RESOURCE(site); }
+
 namespace site {
 
 namespace {
@@ -51,7 +54,11 @@ int numero(const QHttpServerRequest &req, const char *nome)
 
 }  // namespace
 
-SiteServer::SiteServer(QObject *parent) : QObject(parent) { m_relogio.start(); }
+SiteServer::SiteServer(QObject *parent) : QObject(parent)
+{
+    registraRecursos();
+    m_relogio.start();
+}
 
 bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
 {

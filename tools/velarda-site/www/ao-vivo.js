@@ -34,7 +34,10 @@
     if (p.posicao) s.appendChild(el('span', 'selo', 'Posição: ' + p.posicao));
   }
   var fases = {Alinhar: 'ALINHAR', Largada: 'LARGADA', Stop: 'PARADA', Pista_Fechada: 'PISTA FECHADA'};
+  var versao = -1;
   function desenha(r) {
+    if (r.versao < versao) return;  // an older picture arriving late
+    versao = r.versao;
     document.getElementById('titulo').textContent = r.campeonato || 'Ao vivo';
     document.getElementById('evento').textContent = [r.evento, r.local].filter(Boolean).join(' · ');
     var aviso = document.getElementById('conexao');
@@ -52,11 +55,14 @@
     var ws = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ao-vivo/ws');
     ws.onmessage = function (m) { desenha(JSON.parse(m.data)); };
     ws.onclose = function () {
+      versao = -1;  // a restarted site counts from zero again
       var aviso = document.getElementById('conexao');
       aviso.textContent = 'Reconectando…';
       aviso.className = 'aviso';
       setTimeout(liga, 2000);
     };
   }
+  // The state as it stands, then every change as it comes.
+  fetch('/ao-vivo/estado').then(function (r) { return r.json(); }).then(desenha).catch(function () {});
   liga();
 })();
