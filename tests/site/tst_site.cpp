@@ -78,6 +78,26 @@ private slots:
         QCOMPARE(q.value(1).toString(), QString("AUTO PEÇAS"));
     }
 
+    // The site comes back on its data: accounts keep their numbers (the
+    // pages' addresses), a new account gets the next one, records stay held.
+    void restartKeepsAccountsAndRecords()
+    {
+        QVERIFY(sobe());
+        QCOMPARE(f->posta("/server/cad_campeonato.php", reg::campeonato(1, "COPA")).primeira(), "ok");
+        site::Opcoes o;
+        o.contas = {QStringLiteral("NOVA"), QStringLiteral("OUTRA"), kConta};
+        o.endereco = QHostAddress::LocalHost;
+        o.porta = 0;
+        o.pasta = f->pasta.path();
+        f->server = std::make_unique<site::SiteServer>();
+        QString erro;
+        QVERIFY2(f->server->inicia(o, &erro), qPrintable(erro));
+        QCOMPARE(f->server->banco().conta(kConta), 1);
+        QCOMPARE(f->server->banco().conta(QStringLiteral("OUTRA")), 2);
+        QCOMPARE(f->server->banco().conta(QStringLiteral("NOVA")), 3);
+        QCOMPARE(f->posta("/server/cad_campeonato.php", reg::campeonato(1, "COPA")).primeira(), "existe");
+    }
+
     void refusedPostsStoreNothing_data()
     {
         QTest::addColumn<QByteArray>("caminho");

@@ -4,6 +4,8 @@
 #include "SitePages.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QUuid>
@@ -52,6 +54,22 @@ int numero(const QHttpServerRequest &req, const char *nome)
     return ok ? n : -1;
 }
 
+// The server writes an answer's head and body apart: without this, the
+// second write waits for the client's delayed acknowledgement (some 40 ms).
+class TcpSemAtraso : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descritor) override
+    {
+        auto *s = new QTcpSocket(this);
+        if (!s->setSocketDescriptor(descritor)) {
+            delete s;
+            return;
+        }
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        addPendingConnection(s);
+    }
+};
+
 }  // namespace
 
 SiteServer::SiteServer(QObject *parent) : QObject(parent)
@@ -85,7 +103,15 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
             m_aoVivo.adiciona(std::move(ws));
         }
     });
-    m_porta = m_http.listen(opcoes.endereco, opcoes.porta);
+    auto *tcp = new TcpSemAtraso;
+    tcp->setParent(&m_http);
+    if (tcp->listen(opcoes.endereco, opcoes.porta)) {
+        m_porta = tcp->serverPort();
+        m_http.bind(tcp);
+    } else {
+        delete tcp;
+        m_porta = 0;
+    }
     if (m_porta == 0) {
         *erro = QStringLiteral("não foi possível escutar na porta %1").arg(opcoes.porta);
         return false;

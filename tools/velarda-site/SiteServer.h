@@ -22,8 +22,8 @@ struct Opcoes {
     QStringList contas;          // accepted CONTROLEWEB values
     QString hubHost;             // empty: no live feed
     quint16 hubPorta = 3333;
-    double postsPorSegundo = 50; // per client, after a burst of `rajada`
-    int rajada = 200;
+    double postsPorSegundo = 100; // per client, after a burst of `rajada` (a whole event's runs)
+    int rajada = 1000;
     int maxNavegadores = 2000;
 };
 

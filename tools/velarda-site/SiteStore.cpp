@@ -109,7 +109,7 @@ QSqlDatabase SiteStore::db() const { return QSqlDatabase::database(m_conexao, fa
 int SiteStore::conta(const QString &nome)
 {
     const QSqlDatabase d = db();
-    store::exec(d, QStringLiteral("insert into conta (id, nome) select coalesce(max(id), 0) + 1, ? from conta"
+    store::exec(d, QStringLiteral("insert into conta (id, nome) select (select coalesce(max(id), 0) + 1 from conta), ?"
                                   " where not exists (select 1 from conta where nome = ?)"),
                 {nome, nome});
     QSqlQuery q = store::exec(d, QStringLiteral("select id from conta where nome = ?"), {nome});
