@@ -3,6 +3,7 @@
 # and starts the race-control station on it.
 #   ./run.sh            the station
 #   ./run.sh --kiosk    the self-service kiosk (when built)
+#   ./run.sh --site     the results site on the demo data (http://127.0.0.1:8080/)
 #   ./run.sh --demo     a fresh demo folder, the simulator connected to the station
 #                       (--all: the sender and the kiosk too; --keep: the last demo's data)
 set -euo pipefail
@@ -19,6 +20,27 @@ if [ ! -f "$DB" ]; then
 fi
 if [ ! -f "$BIN/bd.ini" ]; then
   printf 'VORDALE.FDB\n3.6.1\n\n' > "$BIN/bd.ini"
+fi
+
+# The results site: its data in build/site-demo, filled from the demo
+# database through the station's own publishing code; its live page follows
+# a station running on this computer (hub port 3333). Ctrl+C stops it.
+if [ "${1:-}" = "--site" ]; then
+  SITE_PORT="${2:-8080}"
+  SITE_DATA="$PWD/build/site-demo"
+  mkdir -p "$SITE_DATA"
+  # The demo organizer's CONTROLEWEB (velarda-db seed).
+  "$BIN/velarda-site" --port "$SITE_PORT" --data "$SITE_DATA" --account DEMO-CONTROLE-0001 --hub 127.0.0.1 &
+  SITE_PID=$!
+  trap 'kill "$SITE_PID" 2>/dev/null || true' EXIT INT TERM
+  for _ in $(seq 1 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$SITE_PORT") 2>/dev/null && break
+    sleep 0.1
+  done
+  "$BIN/velarda-site-publica" "$DB" "http://127.0.0.1:$SITE_PORT" || true
+  echo "Site de resultados: http://127.0.0.1:$SITE_PORT/  (ao vivo: /ao-vivo)  Ctrl+C encerra."
+  wait "$SITE_PID"
+  exit $?
 fi
 
 # The demo: a folder of its own with a fresh copy of everything, the

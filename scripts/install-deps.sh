@@ -14,6 +14,7 @@ PACKAGES=(
   libbenchmark-dev googletest
   clang-14 libclang-rt-14-dev
   cups-bsd printer-driver-cups-pdf
+  qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql chromium
 )
 
 missing=()

@@ -1,83 +1,13 @@
 #pragma once
-// The classification by time: the ordering entries, the ranking queries, the
-// loading of a whole event's ranking in two statements, and the printed
-// layout of one category (vehicle bands with their runs beneath).
+// The printed classification by time: the layout of one category (vehicle
+// bands with their runs beneath). The ranking itself is shared in Ranking.h.
 
+#include "Ranking.h"
 #include "Report.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QList>
-#include <QSqlDatabase>
 #include <QString>
-#include <QStringList>
-#include <QTime>
-#include <QVariant>
 
 namespace classif {
-
-// One entry of "Classificar por:".
-struct Entrada {
-    QString texto;       // shown in the list and in the title
-    QString coluna;      // RESULTADOS column the ranking value comes from
-    QStringList filtros; // extra conditions of the ranking query
-};
-
-// The entries in list order; `comprimento` is the event's COMPRIMENTO_PISTA.
-QList<Entrada> entradas(int comprimento, const QString &s50m, const QString &s100m);
-QString titulo(int entrada, const QString &texto);
-
-// The ranking query: COD_CATEGORIA, COD_VEICULO, the value as MIN and the
-// vehicle's columns, ordered by category and value. Parameters: cod_evento,
-// and cod_categoria when `umaCategoria`.
-QStringList sqlRanking(const Entrada &entrada, bool lancada, bool umaCategoria);
-// The column the ranking value comes from (VEL_FINAL in a rolling-start
-// championship): the best run is looked up by it.
-QString colunaRanking(const Entrada &entrada, bool lancada);
-
-// Printed forms: gaps "00.000" keeping the sign, the TOTAL of a vehicle.
-QString diferenca(double value);
-QString total(double value, bool lancada);
-
-struct Corrida {
-    int codigo = 0;
-    QString bateria, lado, status;
-    QTime hora;
-    QVariant reacao, tpes, t50, t100, velFinal, tpista, tfinal, velInicial;
-    QVariant valor(const QString &coluna) const;
-};
-
-struct Veiculo {
-    int codVeiculo = 0;
-    double valor = 0;  // MIN of the ranking list
-    QString placa, veiculo, piloto, cidade, equipe;
-    bool temMelhor = false;              // the best run was found among the stored runs
-    QVariant melhorReacao, melhorPista;  // its breakdown
-    QList<Corrida> corridas;             // the runs printed beneath it
-};
-
-struct Categoria {
-    int codigo = 0;
-    QString sigla, categoria;
-    QList<Veiculo> veiculos;  // ranking order
-    QString legenda() const { return sigla + QStringLiteral(" - ") + categoria; }
-};
-
-// What the page header and the column captions take from the current records.
-struct Evento {
-    QString campeonato, evento, local;
-    QDate data;
-    int comprimento = 201;
-    QString s50m = QStringLiteral("50M"), s100m = QStringLiteral("100M");
-    bool lancada = false;  // LARG_LANCADA = "S"
-    QDateTime impresso;    // invalid: the clock's now
-};
-
-// Fills the vehicles of the given categories (their codes, captions and
-// order already set) from the runs of the event: one ranking statement and
-// one statement for the runs, whatever the number of categories. Throws
-// VelardaError with the driver's text.
-void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &ev, QList<Categoria> &categorias);
 
 // One category's pages; no pages when it has no ranked vehicle.
 rpt::Document documento(const Evento &ev, const QString &titulo, const Categoria &cat);

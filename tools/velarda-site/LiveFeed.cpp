@@ -1,0 +1,120 @@
+#include "LiveFeed.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+namespace site {
+
+namespace {
+
+QJsonObject pista(const LaneRun &l)
+{
+    return QJsonObject{{QStringLiteral("categoria"), l.categoria}, {QStringLiteral("numero"), l.numero},
+                       {QStringLiteral("piloto"), l.piloto},       {QStringLiteral("carro"), l.carro},
+                       {QStringLiteral("reacao"), l.reacao},       {QStringLiteral("t60"), l.t60},
+                       {QStringLiteral("t50"), l.t50},             {QStringLiteral("t100"), l.t100},
+                       {QStringLiteral("pista"), l.pista},         {QStringLiteral("velocidade"), l.velocidade},
+                       {QStringLiteral("total"), l.total},         {QStringLiteral("status"), l.status},
+                       {QStringLiteral("posicao"), l.posicao},     {QStringLiteral("vencedor"), l.vencedor},
+                       {QStringLiteral("desclassificado"), l.desclassificado}};
+}
+
+}  // namespace
+
+LiveFeed::LiveFeed(QObject *parent) : QObject(parent)
+{
+    m_religa.setInterval(2000);
+    m_religa.setSingleShot(true);
+    connect(&m_religa, &QTimer::timeout, this, [this] {
+        if (m_hub)
+            m_hub->connectToHost(m_host, m_porta);
+    });
+}
+
+LiveFeed::~LiveFeed()
+{
+    for (QWebSocket *ws : std::as_const(m_clientes)) {
+        ws->disconnect(this);
+        delete ws;
+    }
+}
+
+void LiveFeed::conecta(const QString &host, quint16 porta)
+{
+    m_host = host;
+    m_porta = porta;
+    if (!m_hub) {
+        m_hub = new QTcpSocket(this);
+        connect(m_hub, &QTcpSocket::readyRead, this, &LiveFeed::leHub);
+        connect(m_hub, &QTcpSocket::connected, this, [this] {
+            m_stream.clear();
+            difunde();
+        });
+        connect(m_hub, &QTcpSocket::disconnected, this, [this] {
+            difunde();
+            m_religa.start();
+        });
+        connect(m_hub, &QTcpSocket::errorOccurred, this, [this] {
+            if (m_hub->state() == QAbstractSocket::UnconnectedState)
+                m_religa.start();
+        });
+    }
+    m_hub->connectToHost(host, porta);
+}
+
+bool LiveFeed::hubConectado() const { return m_hub && m_hub->state() == QAbstractSocket::ConnectedState; }
+
+void LiveFeed::leHub()
+{
+    bool mudou = false;
+    for (const HubItem &item : m_stream.feed(m_hub->readAll())) {
+        const RaceBoard::Change c = m_quadro.apply(item);
+        mudou = mudou || (c != RaceBoard::Change::None && c != RaceBoard::Change::Unknown &&
+                          c != RaceBoard::Change::SenderStatus);
+    }
+    // One push per read: a whole burst of the station reaches the page as one picture.
+    if (mudou)
+        difunde();
+}
+
+QByteArray LiveFeed::estado() const
+{
+    const RaceSnapshot &r = m_quadro.snapshot();
+    return QJsonDocument(QJsonObject{{QStringLiteral("versao"), double(m_versao)},
+                                     {QStringLiteral("hub"), hubConectado()},
+                                     {QStringLiteral("campeonato"), r.campeonato},
+                                     {QStringLiteral("evento"), r.evento},
+                                     {QStringLiteral("local"), r.local},
+                                     {QStringLiteral("fase"), r.fase},
+                                     {QStringLiteral("lanes"), QJsonArray{pista(r.lanes[0]), pista(r.lanes[1])}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void LiveFeed::difunde()
+{
+    ++m_versao;
+    const QString texto = QString::fromUtf8(estado());
+    for (QWebSocket *ws : std::as_const(m_clientes))
+        ws->sendTextMessage(texto);
+    emit mudou();
+}
+
+void LiveFeed::adiciona(std::unique_ptr<QWebSocket> ws)
+{
+    QWebSocket *s = ws.release();
+    s->setParent(this);
+    m_clientes << s;
+    connect(s, &QWebSocket::disconnected, this, [this, s] {
+        m_clientes.removeOne(s);
+        s->deleteLater();
+    });
+    // Nothing a browser says is read; a page that talks is closed.
+    connect(s, &QWebSocket::textMessageReceived, s, [s] { s->close(); });
+    connect(s, &QWebSocket::binaryMessageReceived, s, [s] { s->close(); });
+    s->sendTextMessage(QString::fromUtf8(estado()));
+}
+
+}  // namespace site

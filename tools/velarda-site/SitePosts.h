@@ -1,0 +1,56 @@
+#pragma once
+// The station's form posts as the site reads them: which paths, which fields
+// each record carries and in which value form (decimal comma, dd/mm/yyyy,
+// Windows-1252 bytes). A post that does not read exactly so is refused whole.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace site {
+
+// Larger bodies are refused unread: a station's biggest record is far below.
+constexpr qsizetype kMaxBody = 16 * 1024;
+
+enum class Tipo { Inteiro, Texto, Real, Data, Hora };
+
+struct Campo {
+    const char *nome;   // as posted
+    Tipo tipo;
+    bool guardado;      // kept by the site; personal data (documents, phone, e-mail) is not
+    bool obrigatorio;   // must carry a value
+};
+
+struct Especie {
+    const char *caminho;  // "/server/cad_resultado.php"
+    const char *tabela;   // the site's table, named as the station's
+    QList<Campo> campos;  // after cadastra, MM_insert and CONTROLEWEB
+};
+
+const QList<Especie> &especies();
+const Especie *especie(const QString &caminho);
+
+// A post read and checked: the account and the stored columns with their values.
+struct Registro {
+    const Especie *especie = nullptr;
+    QString conta;                            // CONTROLEWEB
+    int codigo = 0;
+    QList<QPair<QString, QVariant>> colunas;  // lower-case column names; null for an empty value
+};
+
+// Splits an application/x-www-form-urlencoded body over Windows-1252 bytes.
+// False with *erro on a bad escape, a byte the code page does not define, or
+// a control character.
+bool decodificaForm(const QByteArray &body, QList<QPair<QString, QString>> *campos, QString *erro);
+
+// Reads one record post; false with *erro (Portuguese) when a field is
+// missing, repeated, unknown, too long or not in its value form.
+bool lePost(const Especie &e, const QByteArray &body, Registro *r, QString *erro);
+
+// Value forms; false when the text is not in the form.
+bool leReal(const QString &texto, double *valor);     // "8,5", "-0,25", "12"
+bool leInteiro(const QString &texto, qint64 *valor);  // "42", "-1"
+
+}  // namespace site

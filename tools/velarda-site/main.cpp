@@ -1,0 +1,74 @@
+// velarda-site: the results site of the race office.
+//   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]]
+
+#include "SiteServer.h"
+#include "TerminationSignals.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    termination::block();
+    QCoreApplication app(argc, argv);
+    termination::onSignal(&app);
+    QCoreApplication::setApplicationName(QStringLiteral("velarda-site"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Site de resultados: recebe os envios da estação e publica as páginas."));
+    p.addHelpOption();
+    const QCommandLineOption porta(QStringLiteral("port"), QStringLiteral("Porta HTTP (8080)."), QStringLiteral("PORTA"),
+                                   QStringLiteral("8080"));
+    const QCommandLineOption dados(QStringLiteral("data"),
+                                   QStringLiteral("Pasta dos dados: site.db (SQLite) ou site.ini com [postgresql]."),
+                                   QStringLiteral("PASTA"));
+    const QCommandLineOption conta(QStringLiteral("account"),
+                                   QStringLiteral("CONTROLEWEB aceito (repita para várias contas)."),
+                                   QStringLiteral("NOME"));
+    const QCommandLineOption hub(QStringLiteral("hub"),
+                                 QStringLiteral("Estação principal para a página ao vivo (HOST ou HOST:PORTA, 3333)."),
+                                 QStringLiteral("HOST"));
+    const QCommandLineOption escuta(QStringLiteral("listen"), QStringLiteral("Endereço de escuta (todos)."),
+                                    QStringLiteral("ENDERECO"));
+    p.addOptions({porta, dados, conta, hub, escuta});
+    p.process(app);
+
+    site::Opcoes o;
+    bool ok = false;
+    o.porta = quint16(p.value(porta).toUInt(&ok));
+    if (!ok || p.value(porta).toUInt() > 65535) {
+        std::fprintf(stderr, "velarda-site: porta inválida: %s\n", qPrintable(p.value(porta)));
+        return 2;
+    }
+    if (!p.isSet(dados)) {
+        std::fprintf(stderr, "velarda-site: falta --data PASTA\n");
+        return 2;
+    }
+    o.pasta = p.value(dados);
+    QDir().mkpath(o.pasta);
+    o.contas = p.values(conta);
+    if (o.contas.isEmpty())
+        std::fprintf(stderr, "velarda-site: nenhuma --account: todo envio será recusado\n");
+    if (p.isSet(escuta) && !o.endereco.setAddress(p.value(escuta))) {
+        std::fprintf(stderr, "velarda-site: endereço inválido: %s\n", qPrintable(p.value(escuta)));
+        return 2;
+    }
+    if (p.isSet(hub)) {
+        const QString h = p.value(hub);
+        const int dois = h.lastIndexOf(QLatin1Char(':'));
+        o.hubHost = dois > 0 ? h.left(dois) : h;
+        if (dois > 0)
+            o.hubPorta = quint16(h.mid(dois + 1).toUInt());
+    }
+
+    site::SiteServer s;
+    QString erro;
+    if (!s.inicia(o, &erro)) {
+        std::fprintf(stderr, "velarda-site: %s\n", qPrintable(erro));
+        return 1;
+    }
+    std::printf("velarda-site: http://0.0.0.0:%u/ dados em %s\n", s.porta(), qPrintable(QDir(o.pasta).absolutePath()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,88 @@
+// velarda-site-publica: fills a results site from a station's database the
+// way the station's "Web" window does, record by record, for every
+// championship and event (demonstrations, and a site that starts late).
+//   velarda-site-publica BANCO http://host:porta
+
+#include "Connection.h"
+#include "ErrorHook.h"
+#include "SqlExec.h"
+#include "TerminationSignals.h"
+#include "WebRecords.h"
+#include "WebTransfer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    termination::block();
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "Uso: velarda-site-publica BANCO http://host:porta\n");
+        return 64;
+    }
+    QString erro;
+    const QString base = web::normalizaEndereco(args[2], &erro);
+    if (base.isEmpty()) {
+        std::fprintf(stderr, "velarda-site-publica: %s\n", qPrintable(erro));
+        return 64;
+    }
+    const QString conexao = QStringLiteral("publica");
+    QString banco = args[1];
+    if (!banco.contains(QLatin1Char(':')))
+        banco = QFileInfo(banco).absoluteFilePath();
+    try {
+        QSqlDatabase db = store::openDatabase(banco, conexao);
+        const QString conta = web::controleWeb(db);
+        QList<QPair<int, int>> eventos;  // championship, event
+        QList<int> campeonatos;
+        {
+            QSqlQuery q = store::exec(db, QStringLiteral("select c.codigo, e.codigo from campeonato c"
+                                                         " left join evento e on e.cod_campeonato = c.codigo"
+                                                         " order by c.codigo, e.codigo"));
+            while (q.next()) {
+                if (!campeonatos.contains(q.value(0).toInt()))
+                    campeonatos << q.value(0).toInt();
+                if (!q.value(1).isNull())
+                    eventos.append({q.value(0).toInt(), q.value(1).toInt()});
+            }
+        }
+        int falhas = 0, enviados = 0;
+        // Everything goes, marked or not: a new site must get what an older one
+        // already holds, and answers "existe" for what it has.
+        auto envia = [&](QList<web::WebRecord> registros, int camp) {
+            for (web::WebRecord &r : registros)
+                r.marcado = false;
+            web::WebTransfer t(conexao);
+            QEventLoop loop;
+            QObject::connect(&t, &web::WebTransfer::finished, &loop, [&](const web::TransferSummary &s) {
+                falhas += s.falhas + s.recusados;
+                enviados += s.aceitos + s.existentes;
+                loop.quit();
+            });
+            web::TransferOptions o;
+            o.checkEachRecord = false;
+            o.markOnExiste = true;
+            t.start(base, 15000, registros, conta, camp, o);
+            loop.exec();
+        };
+        for (int camp : std::as_const(campeonatos)) {
+            envia(web::campeonato(db, camp), camp);
+            envia(web::categorias(db, camp), camp);
+            envia(web::veiculos(db, camp), camp);
+        }
+        for (const auto &ce : std::as_const(eventos)) {
+            envia(web::evento(db, ce.second), ce.first);
+            envia(web::resultados(db, ce.second, ce.first), ce.first);
+        }
+        std::printf("%d registros no site (conta %s), %d falhas\n", enviados, qPrintable(conta), falhas);
+        return falhas ? 1 : 0;
+    } catch (const VelardaError &e) {
+        std::fprintf(stderr, "velarda-site-publica: %s\n", qPrintable(e.message()));
+        return 2;
+    }
+}

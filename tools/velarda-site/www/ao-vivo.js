@@ -1,0 +1,68 @@
+// The live page: the site pushes the whole race state on every change of the
+// station's hub; the page only draws it. Reconnects by itself.
+(function () {
+  'use strict';
+  var campos = [['Reação', 'reacao'], ['60 pés', 't60'], ['Parcial 1', 't50'], ['Parcial 2', 't100'],
+                ['Pista', 'pista'], ['Vel. final', 'velocidade']];
+  function el(tag, cls, text) {
+    var e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+  function pista(id, nome, p) {
+    var s = document.getElementById(id);
+    s.textContent = '';
+    s.className = 'pista' + (p.vencedor ? ' vencedor' : '');
+    s.appendChild(el('h2', '', nome + (p.categoria ? ' · ' + p.categoria : '')));
+    if (!p.numero && !p.piloto) { s.appendChild(el('p', '', 'Aguardando carro')); return; }
+    s.appendChild(el('div', 'num', '#' + p.numero));
+    s.appendChild(el('div', 'pil', p.piloto));
+    s.appendChild(el('div', '', p.carro));
+    var dl = el('dl');
+    campos.forEach(function (c) {
+      var d = el('div');
+      d.appendChild(el('dt', '', c[0]));
+      d.appendChild(el('dd', '', p[c[1]] || ''));
+      dl.appendChild(d);
+    });
+    s.appendChild(dl);
+    s.appendChild(el('div', 'total', p.total || ''));
+    if (p.vencedor) s.appendChild(el('span', 'selo', 'VENCEDOR'));
+    if (p.desclassificado) s.appendChild(el('span', 'selo', 'DESCLASSIFICADO'));
+    else if (p.status === 'Queimou') s.appendChild(el('span', 'selo', 'QUEIMOU'));
+    if (p.posicao) s.appendChild(el('span', 'selo', 'Posição: ' + p.posicao));
+  }
+  var fases = {Alinhar: 'ALINHAR', Largada: 'LARGADA', Stop: 'PARADA', Pista_Fechada: 'PISTA FECHADA'};
+  var versao = -1;
+  function desenha(r) {
+    if (r.versao < versao) return;  // an older picture arriving late
+    versao = r.versao;
+    document.getElementById('titulo').textContent = r.campeonato || 'Ao vivo';
+    document.getElementById('evento').textContent = [r.evento, r.local].filter(Boolean).join(' · ');
+    var aviso = document.getElementById('conexao');
+    aviso.textContent = r.hub ? '' : 'Sem ligação com a estação';
+    aviso.className = r.hub ? 'aviso ok' : 'aviso';
+    document.getElementById('fase').textContent = fases[r.fase] || '—';
+    ['A', 'B'].forEach(function (l, i) {
+      var luz = document.getElementById('luz' + l);
+      luz.className = r.lanes[i].status === 'Queimou' ? 'Queimou' : (r.fase || '');
+    });
+    pista('pistaA', 'Esquerda', r.lanes[0]);
+    pista('pistaB', 'Direita', r.lanes[1]);
+  }
+  function liga() {
+    var ws = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ao-vivo/ws');
+    ws.onmessage = function (m) { desenha(JSON.parse(m.data)); };
+    ws.onclose = function () {
+      versao = -1;  // a restarted site counts from zero again
+      var aviso = document.getElementById('conexao');
+      aviso.textContent = 'Reconectando…';
+      aviso.className = 'aviso';
+      setTimeout(liga, 2000);
+    };
+  }
+  // The state as it stands, then every change as it comes.
+  fetch('/ao-vivo/estado').then(function (r) { return r.json(); }).then(desenha).catch(function () {});
+  liga();
+})();
