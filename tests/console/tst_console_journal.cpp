@@ -1,0 +1,252 @@
+// The station's journal of the controller line, against the simulator: a
+// whole pair written down byte for byte with its markers, then replayed from
+// that journal into a fresh station, which must store the very same rows.
+// And a journal that cannot be written, which must not stop the race.
+
+#include "ConsoleFixture.h"
+
+#include "JournalBinding.h"
+#include "JournalFormat.h"
+#include "RunJournal.h"
+#include "SqlExec.h"
+
+#include <QApplication>
+#include <QSqlRecord>
+
+namespace {
+
+struct Carro {
+    QString placa;
+    int codigo = 0;
+};
+
+void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key(key), mod);
+}
+
+void digita(const QString &text)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClicks(w, text);
+}
+
+QList<Carro> dois(Console &c, const QString &sigla)
+{
+    QSqlQuery q = store::exec(c.db.db(),
+                              QStringLiteral("select v.placa, v.codigo from inscricao i join veiculo v on "
+                                             "v.codigo=i.cod_veiculo join categoria k on k.codigo=i.cod_categoria "
+                                             "where i.cod_evento=? and k.sigla=? and i.valido='S' order by v.placa"),
+                              {c.dm.codEvento(), sigla});
+    QList<Carro> out;
+    while (q.next() && out.size() < 2)
+        out << Carro{q.value(0).toString(), q.value(1).toInt()};
+    return out;
+}
+
+// "Nova Largada" and both lanes from the keyboard: category letter, car.
+void entraPistas(Console &c, const QList<Carro> &carros)
+{
+    LanePanel *a = c.w->laneA();
+    LanePanel *b = c.w->laneB();
+    tecla(Qt::Key_F1);
+    for (LanePanel *l : {a, b}) {
+        l->edtPlaca->setFocus();
+        tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+        digita(QStringLiteral("D"));
+        tecla(Qt::Key_Return);
+        QCOMPARE(l->DBLBoxCat->currentText(), QStringLiteral("DIA"));
+        digita(carros[l == a ? 0 : 1].placa);
+        tecla(Qt::Key_Return);
+        QCOMPARE(l->state.codVeiculo, carros[l == a ? 0 : 1].codigo);
+    }
+}
+
+// Every RESULTADOS column of the event's runs but the key and the clock.
+QList<QVariantList> linhas(Console &c)
+{
+    QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select * from resultados where cod_evento=? order by "
+                                                        "lado_pista, sharktank"),
+                              {c.dm.codEvento()});
+    QList<QVariantList> out;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < rec.count(); ++i)
+            if (!QStringList{QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("HORA")}.contains(
+                    rec.fieldName(i).toUpper()))
+                row << rec.fieldName(i) << q.value(i);
+        out << row;
+    }
+    return out;
+}
+
+RunJournal *diario(Console &c)
+{
+    auto *binding = c.w->findChild<JournalBinding *>();
+    return binding ? binding->journal() : nullptr;
+}
+
+}  // namespace
+
+class TestConsoleJournal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholePairJournaledAndReplayed();
+    void unwritableJournalLeavesTheRaceGoing();
+};
+
+void TestConsoleJournal::wholePairJournaledAndReplayed()
+{
+    QTemporaryDir keep;
+    const QString copia = keep.path() + QStringLiteral("/noite.vjr");
+    QList<QVariantList> original;
+    QList<int> codigos;
+    QList<Carro> carros;
+    {
+        Console c;
+        dlg::ScriptedDialogs dialogs;
+        Simulator sim;
+        if (!sim.start(c.folder.path(), {QStringLiteral("--seed"), QStringLiteral("11")}))
+            QSKIP("simulator not built");
+        QVERIFY(c.active());
+        QByteArray lidos;  // what the station's protocol was given
+        connect(&c.w->controller().serial(), &SerialLink::received, c.w.get(),
+                [&lidos](const QByteArray &b) { lidos += b; });
+        c.connectPort(sim.tty);
+        QTRY_COMPARE(c.panel(3), QStringLiteral("4.5"));
+        carros = dois(c, QStringLiteral("DIA"));
+        QCOMPARE(carros.size(), 2);
+        entraPistas(c, carros);
+        tecla(Qt::Key_F6);
+        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
+        tecla(Qt::Key_F6);
+        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
+        tecla(Qt::Key_F7);
+        QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 10000);
+        tecla(Qt::Key_F4);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
+        QVERIFY(!c.button("btnSalvar")->isEnabled());
+        original = linhas(c);
+        QCOMPARE(original.size(), 2);
+        QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select codigo from resultados where cod_evento=? order "
+                                                            "by lado_pista"),
+                                  {c.dm.codEvento()});
+        while (q.next())
+            codigos << q.value(0).toInt();
+
+        RunJournal *j = diario(c);
+        QVERIFY(j);
+        j->sync();
+        const QString file = j->fileFor(QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(file, c.folder.path() + QStringLiteral("/journal/%1/%2.vjr")
+                           .arg(c.dm.codEvento())
+                           .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        const journal::ReadResult r = journal::readFile(file);
+        QCOMPARE(r.skipped, 0);
+        QByteArray in, out;
+        QStringList markers;
+        qint64 lastMono = 0;
+        for (const journal::Entry &e : r.entries) {
+            QVERIFY(e.monoUs >= lastMono);
+            lastMono = e.monoUs;
+            if (e.direction == journal::Direction::In)
+                in += e.bytes;
+            else if (e.direction == journal::Direction::Out)
+                out += e.bytes;
+            else
+                markers << QString::fromUtf8(e.bytes).section(QLatin1Char(' '), 0, 0);
+        }
+        // Every byte the station read, in its order, and nothing else.
+        QCOMPARE(in, lidos);
+        QCOMPARE(markers, (QStringList{QStringLiteral("estacao-iniciada"), QStringLiteral("porta-aberta"),
+                                       QStringLiteral("nova-largada"), QStringLiteral("salvar")}));
+        qsizetype at = 0;
+        for (const char *c : {"reler@", "check@", "ZA ", "alinhar@", "Largada", "start@"}) {
+            at = out.indexOf(c, at);
+            QVERIFY2(at >= 0, c);
+        }
+        for (const char *m : {"versao:4.5", "SysOK", "Alinhar", "Largada", "FA", "FB", "fim"})
+            QVERIFY2(in.contains(m), m);
+        // The "Salvar" marker names the rows the run became.
+        QList<journal::SavedLane> saved;
+        for (const journal::Entry &e : r.entries)
+            if (e.bytes.startsWith("salvar "))
+                QVERIFY(journal::parseSalvar(QString::fromUtf8(e.bytes), &saved));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].placa, carros[0].placa);
+        QCOMPARE(saved[1].placa, carros[1].placa);
+        QCOMPARE(saved[0].rows.first(), qMakePair(QStringLiteral("RESULTADOS"), codigos[0]));
+        QCOMPARE(saved[1].rows.first(), qMakePair(QStringLiteral("RESULTADOS"), codigos[1]));
+        QVERIFY(QFile::copy(file, copia));
+    }
+
+    // The night replayed into a fresh station: same cars typed, the
+    // controller's side from the journal, "Salvar" once it ends.
+    Console c;
+    dlg::ScriptedDialogs dialogs;
+    QVERIFY(c.active());
+    entraPistas(c, carros);
+    Simulator sim;
+    if (!sim.start(c.folder.path(), {QStringLiteral("--replay"), copia, QStringLiteral("--speed"), QStringLiteral("4")}))
+        QSKIP("simulator not built");
+    c.connectPort(sim.tty);
+    QTRY_COMPARE(c.panel(3), QStringLiteral("4.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 15000);
+    QTRY_VERIFY(!c.w->controller().protocol().corridaEmCurso());
+    QTest::qWait(100);  // what followed "fim" in the original
+    tecla(Qt::Key_F4);
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
+    QVERIFY(!c.button("btnSalvar")->isEnabled());
+    const QList<QVariantList> replayed = linhas(c);
+    QCOMPARE(replayed.size(), original.size());
+    for (int i = 0; i < original.size(); ++i)
+        QCOMPARE(replayed[i], original[i]);
+}
+
+// A journal folder that cannot be made: one message in the status bar and
+// the run log, and the controller's exchange and the save go on.
+void TestConsoleJournal::unwritableJournalLeavesTheRaceGoing()
+{
+    Console c;
+    dlg::ScriptedDialogs dialogs;
+    // The station again, with a file where its journal folder should go.
+    c.w.reset();
+    QDir(c.folder.path() + QStringLiteral("/journal")).removeRecursively();
+    QFile blocker(c.folder.path() + QStringLiteral("/journal"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    c.w = std::make_unique<TfrmPrincipal>(&c.dm, QStringLiteral("S"), nullptr, 0, 0);
+    c.w->hubLink().watch().setProgramName(QStringLiteral("kiv_EnvioWhatsapp_teste_console"));
+    QObject::connect(&c.w->controller().protocol(), &ControllerProtocol::monitorUpdate, c.w.get(),
+                     [&c](const QString &cause) { c.causes << cause; });
+    c.w->show();
+    c.w->activateWindow();
+    QVERIFY(c.active());
+    Simulator sim;
+    if (!sim.start(c.folder.path(), {QStringLiteral("--seed"), QStringLiteral("3")}))
+        QSKIP("simulator not built");
+    QTRY_VERIFY(c.panel(0).contains(QStringLiteral("diário")));
+    c.connectPort(sim.tty);
+    QTRY_COMPARE(c.panel(3), QStringLiteral("4.5"));
+    const QList<Carro> carros = dois(c, QStringLiteral("DIA"));
+    entraPistas(c, carros);
+    tecla(Qt::Key_F6);
+    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
+    tecla(Qt::Key_F6);
+    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
+    tecla(Qt::Key_F7);
+    QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 10000);
+    QCOMPARE(c.runLog().count(QStringLiteral("diário")), 1);
+    tecla(Qt::Key_F4);
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
+    QCOMPARE(linhas(c).size(), 2);
+    QVERIFY(diario(c)->dropped() > 0);
+}
+
+QTEST_MAIN(TestConsoleJournal)
+#include "tst_console_journal.moc"
