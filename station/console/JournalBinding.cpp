@@ -8,12 +8,17 @@
 #include "RunRecorder.h"
 #include "StartSequence.h"
 
+#include <QEvent>
+#include <QWidget>
+
 JournalBinding::JournalBinding(ControllerLink *link, StartSequence *sequence, RunRecorder *recorder, int codEvento,
-                               QObject *parent)
-    : QObject(parent), m_link(link),
+                               QWidget *window)
+    : QObject(window), m_link(link), m_window(window),
       m_journal(new RunJournal(programFolder() + QStringLiteral("journal/%1/").arg(codEvento), this))
 {
-    connect(m_journal, &RunJournal::failed, this, [](const QString &message) { errorhook::report(message); });
+    connect(m_journal, &RunJournal::failed, this, &JournalBinding::report);
+    m_fallback.setSingleShot(true);
+    connect(&m_fallback, &QTimer::timeout, this, &JournalBinding::reportHeld);
     m_journal->marker(QStringLiteral("%1 evento=%2").arg(QLatin1String(journal::marker::kEstacaoIniciada)).arg(codEvento));
     link->serial().setJournal(m_journal);
     connect(sequence, &StartSequence::corridaAberta, this,
@@ -30,6 +35,41 @@ JournalBinding::JournalBinding(ControllerLink *link, StartSequence *sequence, Ru
         }
         m_journal->marker(journal::salvarMarker(lanes));
     });
+}
+
+void JournalBinding::report(const QString &message)
+{
+    if (m_window->isActiveWindow()) {
+        errorhook::report(message);
+        return;
+    }
+    // Found at start-up: the window's first activation writes its own texts
+    // into the status bar, so the message waits until after it.
+    m_held = message;
+    m_window->installEventFilter(this);
+    if (m_window->isVisible())
+        m_fallback.start(1000);
+}
+
+void JournalBinding::reportHeld()
+{
+    m_window->removeEventFilter(this);
+    m_fallback.stop();
+    if (m_held.isEmpty())
+        return;
+    errorhook::report(m_held);
+    m_held.clear();
+}
+
+bool JournalBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::ActivationChange)
+            QTimer::singleShot(0, this, &JournalBinding::reportHeld);
+        else if (event->type() == QEvent::Show)
+            m_fallback.start(1000);  // a desktop that never activates windows
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 JournalBinding::~JournalBinding()

@@ -6,6 +6,10 @@
 // error hook (status bar and run log) and the race goes on without it.
 
 #include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QWidget;
 
 class ControllerLink;
 class RunJournal;
@@ -15,14 +19,24 @@ class StartSequence;
 class JournalBinding : public QObject {
     Q_OBJECT
 public:
+    // window: the console; a failure found before it is up is told once it is.
     JournalBinding(ControllerLink *link, StartSequence *sequence, RunRecorder *recorder, int codEvento,
-                   QObject *parent = nullptr);
+                   QWidget *window);
     // Writes the stop marker and waits for the disk; the link must still live.
     ~JournalBinding() override;
 
     RunJournal *journal() const { return m_journal; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void report(const QString &message);
+    void reportHeld();
+
     ControllerLink *m_link;
+    QWidget *m_window;
     RunJournal *m_journal;
+    QString m_held;
+    QTimer m_fallback;
 };

@@ -65,12 +65,18 @@ void entraPistas(Console &c, const QList<Carro> &carros)
     }
 }
 
-// Every RESULTADOS column of the event's runs but the key and the clock.
-QList<QVariantList> linhas(Console &c)
+int ultimo(Console &c)
 {
-    QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select * from resultados where cod_evento=? order by "
-                                                        "lado_pista, sharktank"),
-                              {c.dm.codEvento()});
+    QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select max(codigo) from resultados"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Every RESULTADOS column of the runs after `desde` but the key and the clock.
+QList<QVariantList> linhas(Console &c, int desde)
+{
+    QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select * from resultados where cod_evento=? and codigo>? "
+                                                        "order by lado_pista, sharktank"),
+                              {c.dm.codEvento(), desde});
     QList<QVariantList> out;
     const QSqlRecord rec = q.record();
     while (q.next()) {
@@ -121,6 +127,7 @@ void TestConsoleJournal::wholePairJournaledAndReplayed()
         QTRY_COMPARE(c.panel(3), QStringLiteral("4.5"));
         carros = dois(c, QStringLiteral("DIA"));
         QCOMPARE(carros.size(), 2);
+        const int antes = ultimo(c);
         entraPistas(c, carros);
         tecla(Qt::Key_F6);
         QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
@@ -131,11 +138,11 @@ void TestConsoleJournal::wholePairJournaledAndReplayed()
         tecla(Qt::Key_F4);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
         QVERIFY(!c.button("btnSalvar")->isEnabled());
-        original = linhas(c);
-        QCOMPARE(original.size(), 2);
-        QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select codigo from resultados where cod_evento=? order "
-                                                            "by lado_pista"),
-                                  {c.dm.codEvento()});
+        original = linhas(c, antes);
+        QVERIFY(original.size() >= 2);  // shark-tank copies besides the pair
+        QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select codigo from resultados where codigo>? order "
+                                                            "by codigo"),
+                                  {antes});
         while (q.next())
             codigos << q.value(0).toInt();
 
@@ -180,8 +187,14 @@ void TestConsoleJournal::wholePairJournaledAndReplayed()
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved[0].placa, carros[0].placa);
         QCOMPARE(saved[1].placa, carros[1].placa);
-        QCOMPARE(saved[0].rows.first(), qMakePair(QStringLiteral("RESULTADOS"), codigos[0]));
-        QCOMPARE(saved[1].rows.first(), qMakePair(QStringLiteral("RESULTADOS"), codigos[1]));
+        QList<int> marcados;
+        for (const journal::SavedLane &l : saved)
+            for (const auto &row : l.rows) {
+                QCOMPARE(row.first, QStringLiteral("RESULTADOS"));
+                marcados << row.second;
+            }
+        std::sort(marcados.begin(), marcados.end());
+        QCOMPARE(marcados, codigos);
         QVERIFY(QFile::copy(file, copia));
     }
 
@@ -190,6 +203,7 @@ void TestConsoleJournal::wholePairJournaledAndReplayed()
     Console c;
     dlg::ScriptedDialogs dialogs;
     QVERIFY(c.active());
+    const int antes = ultimo(c);
     entraPistas(c, carros);
     Simulator sim;
     if (!sim.start(c.folder.path(), {QStringLiteral("--replay"), copia, QStringLiteral("--speed"), QStringLiteral("4")}))
@@ -202,7 +216,7 @@ void TestConsoleJournal::wholePairJournaledAndReplayed()
     tecla(Qt::Key_F4);
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
     QVERIFY(!c.button("btnSalvar")->isEnabled());
-    const QList<QVariantList> replayed = linhas(c);
+    const QList<QVariantList> replayed = linhas(c, antes);
     QCOMPARE(replayed.size(), original.size());
     for (int i = 0; i < original.size(); ++i)
         QCOMPARE(replayed[i], original[i]);
@@ -230,10 +244,11 @@ void TestConsoleJournal::unwritableJournalLeavesTheRaceGoing()
     Simulator sim;
     if (!sim.start(c.folder.path(), {QStringLiteral("--seed"), QStringLiteral("3")}))
         QSKIP("simulator not built");
-    QTRY_VERIFY(c.panel(0).contains(QStringLiteral("diário")));
+    QTRY_VERIFY2(c.panel(0).contains(QStringLiteral("diário")), qPrintable(c.panel(0) + c.runLog()));
     c.connectPort(sim.tty);
     QTRY_COMPARE(c.panel(3), QStringLiteral("4.5"));
     const QList<Carro> carros = dois(c, QStringLiteral("DIA"));
+    const int antes = ultimo(c);
     entraPistas(c, carros);
     tecla(Qt::Key_F6);
     QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
@@ -244,7 +259,7 @@ void TestConsoleJournal::unwritableJournalLeavesTheRaceGoing()
     QCOMPARE(c.runLog().count(QStringLiteral("diário")), 1);
     tecla(Qt::Key_F4);
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
-    QCOMPARE(linhas(c).size(), 2);
+    QVERIFY(linhas(c, antes).size() >= 2);
     QVERIFY(diario(c)->dropped() > 0);
 }
 
