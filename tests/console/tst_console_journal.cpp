@@ -8,44 +8,9 @@
 #include "JournalBinding.h"
 #include "JournalFormat.h"
 #include "RunJournal.h"
-#include "SqlExec.h"
-
-#include <QApplication>
 #include <QSqlRecord>
 
 namespace {
-
-struct Carro {
-    QString placa;
-    int codigo = 0;
-};
-
-void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget *w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, Qt::Key(key), mod);
-}
-
-void digita(const QString &text)
-{
-    QWidget *w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClicks(w, text);
-}
-
-QList<Carro> dois(Console &c, const QString &sigla)
-{
-    QSqlQuery q = store::exec(c.db.db(),
-                              QStringLiteral("select v.placa, v.codigo from inscricao i join veiculo v on "
-                                             "v.codigo=i.cod_veiculo join categoria k on k.codigo=i.cod_categoria "
-                                             "where i.cod_evento=? and k.sigla=? and i.valido='S' order by v.placa"),
-                              {c.dm.codEvento(), sigla});
-    QList<Carro> out;
-    while (q.next() && out.size() < 2)
-        out << Carro{q.value(0).toString(), q.value(1).toInt()};
-    return out;
-}
 
 // "Nova Largada" and both lanes from the keyboard: category letter, car.
 void entraPistas(Console &c, const QList<Carro> &carros)
@@ -129,12 +94,7 @@ void TestConsoleJournal::wholePairJournaledAndReplayed()
         QCOMPARE(carros.size(), 2);
         const int antes = ultimo(c);
         entraPistas(c, carros);
-        tecla(Qt::Key_F6);
-        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
-        tecla(Qt::Key_F6);
-        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
-        tecla(Qt::Key_F7);
-        QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 10000);
+        largada(c);
         tecla(Qt::Key_F4);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
         QVERIFY(!c.button("btnSalvar")->isEnabled());
@@ -250,12 +210,7 @@ void TestConsoleJournal::unwritableJournalLeavesTheRaceGoing()
     const QList<Carro> carros = dois(c, QStringLiteral("DIA"));
     const int antes = ultimo(c);
     entraPistas(c, carros);
-    tecla(Qt::Key_F6);
-    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
-    tecla(Qt::Key_F6);
-    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
-    tecla(Qt::Key_F7);
-    QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 10000);
+    largada(c);
     QCOMPARE(c.runLog().count(QStringLiteral("diário")), 1);
     tecla(Qt::Key_F4);
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
