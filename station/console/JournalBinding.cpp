@@ -11,16 +11,18 @@
 #include <QEvent>
 #include <QWidget>
 
-JournalBinding::JournalBinding(ControllerLink *link, StartSequence *sequence, RunRecorder *recorder, int codEvento,
-                               QWidget *window)
-    : QObject(window), m_link(link), m_window(window),
-      m_journal(new RunJournal(programFolder() + QStringLiteral("journal/%1/").arg(codEvento), this))
+JournalBinding::JournalBinding(ControllerLink *link, StartSequence *sequence, RunRecorder *recorder,
+                               std::function<int()> codEvento, QWidget *window)
+    : QObject(window), m_link(link), m_window(window), m_codEvento(std::move(codEvento)),
+      m_journal(new RunJournal(QString(), this))
 {
     connect(m_journal, &RunJournal::failed, this, &JournalBinding::report);
     m_fallback.setSingleShot(true);
     connect(&m_fallback, &QTimer::timeout, this, &JournalBinding::reportHeld);
-    m_journal->marker(QStringLiteral("%1 evento=%2").arg(QLatin1String(journal::marker::kEstacaoIniciada)).arg(codEvento));
     link->serial().setJournal(m_journal);
+    m_window->installEventFilter(this);
+    if (m_window->isVisible())
+        start();
     connect(sequence, &StartSequence::corridaAberta, this,
             [this] { m_journal->marker(QLatin1String(journal::marker::kNovaLargada)); });
     connect(recorder, &RunRecorder::committed, this, [this](const SaveRequest &r, const SaveOutcome &o) {
@@ -37,6 +39,16 @@ JournalBinding::JournalBinding(ControllerLink *link, StartSequence *sequence, Ru
     });
 }
 
+void JournalBinding::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    const int evento = m_codEvento();
+    m_journal->setFolder(programFolder() + QStringLiteral("journal/%1/").arg(evento));
+    m_journal->marker(QStringLiteral("%1 evento=%2").arg(QLatin1String(journal::marker::kEstacaoIniciada)).arg(evento));
+}
+
 void JournalBinding::report(const QString &message)
 {
     if (m_window->isActiveWindow()) {
@@ -46,14 +58,12 @@ void JournalBinding::report(const QString &message)
     // Found at start-up: the window's first activation writes its own texts
     // into the status bar, so the message waits until after it.
     m_held = message;
-    m_window->installEventFilter(this);
     if (m_window->isVisible())
         m_fallback.start(1000);
 }
 
 void JournalBinding::reportHeld()
 {
-    m_window->removeEventFilter(this);
     m_fallback.stop();
     if (m_held.isEmpty())
         return;
@@ -64,6 +74,10 @@ void JournalBinding::reportHeld()
 bool JournalBinding::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
+        if (event->type() == QEvent::Show)
+            start();
+        if (m_held.isEmpty())
+            return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::ActivationChange)
             QTimer::singleShot(0, this, &JournalBinding::reportHeld);
         else if (event->type() == QEvent::Show)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 class ControllerLink;
@@ -19,9 +21,11 @@ class StartSequence;
 class JournalBinding : public QObject {
     Q_OBJECT
 public:
-    // window: the console; a failure found before it is up is told once it is.
-    JournalBinding(ControllerLink *link, StartSequence *sequence, RunRecorder *recorder, int codEvento,
-                   QWidget *window);
+    // window: the console. The event is chosen after the console is made and
+    // before it is shown: the journal's folder is settled when it first shows,
+    // and a failure found before it is up is told once it is.
+    JournalBinding(ControllerLink *link, StartSequence *sequence, RunRecorder *recorder,
+                   std::function<int()> codEvento, QWidget *window);
     // Writes the stop marker and waits for the disk; the link must still live.
     ~JournalBinding() override;
 
@@ -31,11 +35,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void start();
     void report(const QString &message);
     void reportHeld();
 
     ControllerLink *m_link;
     QWidget *m_window;
+    std::function<int()> m_codEvento;
+    bool m_started = false;
     RunJournal *m_journal;
     QString m_held;
     QTimer m_fallback;

@@ -115,7 +115,7 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
 
     ligaHub(hubPort);
     ligaPistas();
-    m_diario = new JournalBinding(&m_link, m_sequencia, m_recorder, m_dm->codEvento(), this);
+    m_diario = new JournalBinding(&m_link, m_sequencia, m_recorder, [this] { return m_dm->codEvento(); }, this);
     m_placares = new Scoreboards(&m_link, m_dm, m_bar, m_tree, m_panels[0], m_panels[3], this);
     onMiniPlacar = [this] { m_placares->btnMiniPlacarClick(); };
     atualizaRotulos();

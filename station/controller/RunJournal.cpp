@@ -30,8 +30,10 @@ qint64 wallMs()
 }  // namespace
 
 RunJournal::RunJournal(const QString &folder, QObject *parent, int maxQueued)
-    : QObject(parent), m_folder(QDir::cleanPath(folder) + QLatin1Char('/')), m_maxQueued(size_t(maxQueued))
+    : QObject(parent), m_maxQueued(size_t(maxQueued))
 {
+    if (!folder.isEmpty())
+        m_folder = QDir::cleanPath(folder) + QLatin1Char('/');
     m_thread = std::thread([this] { run(); });
 }
 
@@ -83,20 +85,36 @@ void RunJournal::push(journal::Entry &&entry, bool urgent)
     m_wake.notify_one();
 }
 
+void RunJournal::setFolder(const QString &folder)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_folder = QDir::cleanPath(folder) + QLatin1Char('/');
+        m_urgent = true;
+    }
+    m_wake.notify_one();
+}
+
+QString RunJournal::folder() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_folder;
+}
+
 void RunJournal::sync()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const quint64 target = m_queuedSeq;
     m_urgent = true;
     m_wake.notify_one();
-    m_done.wait(lock, [&] { return m_writtenSeq >= target || m_stop; });
+    m_done.wait(lock, [&] { return m_writtenSeq >= target || m_stop || m_folder.isEmpty(); });
 }
 
 QString RunJournal::fileFor(qint64 ms) const
 {
     // The folder already names the event: only the date part of the path.
     const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
-    return m_folder + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".vjr");
+    return folder() + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".vjr");
 }
 
 void RunJournal::run()
@@ -111,14 +129,23 @@ void RunJournal::run()
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(kWriteIntervalMs),
                             [this] { return m_urgent || m_stop; });
-            batch.swap(m_queue);
+            // Until the event is known the chunks wait; at the end they are lost.
+            if (!m_folder.isEmpty() || m_stop)
+                batch.swap(m_queue);
+            if (m_folder != m_writerFolder) {
+                closeFile();
+                m_writerFolder = m_folder;
+            }
             stop = m_stop;
             urgent = m_urgent;
             m_urgent = false;
         }
         const size_t taken = batch.size();
         bool needsSync = urgent;
-        writeBatch(batch, &needsSync);
+        if (m_writerFolder.isEmpty())
+            m_dropped += qint64(batch.size());
+        else
+            writeBatch(batch, &needsSync);
         batch.clear();
         unsynced = unsynced || taken > 0;
         const qint64 now = monoUs();
@@ -204,8 +231,8 @@ bool RunJournal::openFor(qint64 ms)
     m_lastTry = now;
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
     const QDateTime dayStart = at.date().startOfDay();
-    m_path = fileFor(ms);
-    if (!QDir().mkpath(m_folder)) {
+    m_path = m_writerFolder + at.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".vjr");
+    if (!QDir().mkpath(m_writerFolder)) {
         fail(QStringLiteral("não foi possível criar a pasta"));
         return false;
     }
@@ -254,6 +281,6 @@ void RunJournal::fail(const QString &reason)
     m_reported = true;
     const QString message =
         QStringLiteral("Não foi possível gravar o diário da linha serial em %1 (%2); a corrida continua sem ele.")
-            .arg(m_path.isEmpty() ? m_folder : m_path, reason);
+            .arg(m_path.isEmpty() ? m_writerFolder : m_path, reason);
     QMetaObject::invokeMethod(this, [this, message] { emit failed(message); }, Qt::QueuedConnection);
 }

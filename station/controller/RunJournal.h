@@ -29,7 +29,8 @@ public:
     static constexpr int kSyncIntervalMs = 1000;
     static constexpr int kRetryMs = 5000;
 
-    // folder: where the event's journals go ("<program folder>journal/<event>/").
+    // folder: where the event's journals go ("<program folder>journal/<event>/");
+    // empty while the event is not known yet: chunks wait in the queue.
     explicit RunJournal(const QString &folder, QObject *parent = nullptr, int maxQueued = kMaxQueued);
     ~RunJournal() override;  // writes and syncs what is queued, then stops
 
@@ -40,9 +41,10 @@ public:
     // Waits until everything queued so far is on disk (tests, shutdown).
     void sync();
 
+    void setFolder(const QString &folder);
     qint64 dropped() const { return m_dropped.load(); }
     bool failing() const { return m_failing.load(); }
-    QString folder() const { return m_folder; }
+    QString folder() const;
     // The file the entries of this moment go to.
     QString fileFor(qint64 wallMs) const;
 
@@ -58,9 +60,10 @@ private:
     void closeFile();
     void fail(const QString &message);
 
-    QString m_folder;
+    QString m_folder;          // guarded by m_mutex
+    QString m_writerFolder;    // the writer's copy
     size_t m_maxQueued;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<journal::Entry> m_queue;

@@ -292,8 +292,7 @@ void TestRunJournal::replayKeepsTheGapsAtSpeedOne()
     writeJournal(file, n.entries);
 
     // A loaded machine can hold the reader back now and then; the replay's
-    // own schedule must still hold, so the best of three nights counts, and
-    // a message is never early.
+    // own schedule must still hold, so the best of three nights counts.
     qint64 best = -1;
     for (int attempt = 0; attempt < 3 && (best < 0 || best > 10); ++attempt) {
         Replayer r;
@@ -310,11 +309,13 @@ void TestRunJournal::replayKeepsTheGapsAtSpeedOne()
         QCOMPARE(all, QByteArray("M0\r\nM1\r\nM2\r\nM3\r\nM4\r\nM5\r\nM6\r\nM7\r\n"));
         if (got.size() != offsets.size())
             continue;  // two messages read together: the reader was late
-        for (int i = 0; i < got.size(); ++i) {
-            const qint64 late = (got[i].first - got[0].first) / 1000 - offsets[i];
-            QVERIFY2(late >= -2, qPrintable(QStringLiteral("message %1 early by %2 ms").arg(i).arg(-late)));
-            worst = qMax(worst, late);
-        }
+        // The replay's start is where the earliest message puts it: a late
+        // first read must not make the others look early.
+        qint64 start = got[0].first / 1000;
+        for (int i = 0; i < got.size(); ++i)
+            start = qMin(start, got[i].first / 1000 - offsets[i]);
+        for (int i = 0; i < got.size(); ++i)
+            worst = qMax(worst, got[i].first / 1000 - offsets[i] - start);
         best = best < 0 ? worst : qMin(best, worst);
     }
     QVERIFY2(best >= 0 && best <= 10, qPrintable(QStringLiteral("messages up to %1 ms late").arg(best)));

@@ -174,23 +174,23 @@ void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QCha
                 kMotivoDesclass},
                lane, "DESCLASSICADOS", rows);
     insere(db,
-                QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
-                               "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
-                               "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
-                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
-                 v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-                 s.lista, penalizacao(s.penalizacao), s.bateria},
+           QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
+                          "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
+                          "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
+            v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+            s.lista, penalizacao(s.penalizacao), s.bateria},
            lane, "RESULTADOS", rows);
     if (shark != 0 && s.noShark != QLatin1String("S") && s.status != kQueimou)
         insere(db,
-                    QStringLiteral("insert into resultados (data, hora, status, cod_evento, cod_veiculo, "
-                                   "cod_categoria, lado_pista, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, "
-                                   "t100, t50, vel_final, vel_inicial, tvel_final, sharktank, bateria) "
-                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
-                    {data, hora, kValido, r.codEvento, s.codVeiculo, shark, lado, v.REACAO, v.TPES, v.TPISTA,
-                     v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-                     s.bateria},
+               QStringLiteral("insert into resultados (data, hora, status, cod_evento, cod_veiculo, "
+                              "cod_categoria, lado_pista, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, "
+                              "t100, t50, vel_final, vel_inicial, tvel_final, sharktank, bateria) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
+               {data, hora, kValido, r.codEvento, s.codVeiculo, shark, lado, v.REACAO, v.TPES, v.TPISTA,
+                v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+                s.bateria},
                lane, "RESULTADOS", rows);
 }
 
@@ -203,13 +203,13 @@ void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QCha
     // Lane B has always stored a final speed of 0 and lane A none.
     const QVariant velFinal = lane == QLatin1Char('B') ? QVariant(0) : QVariant(QMetaType(QMetaType::Int));
     insere(db,
-                QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
-                               "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
-                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {now.date(), hora, r.codEvento, cabe("RESULT_TREINOS", "PLACA", s.placa),
-                 cabe("RESULT_TREINOS", "VEICULO", s.veiculo), cabe("RESULT_TREINOS", "PILOTO", s.piloto),
-                 lanes::sideName(lane), s.status, v.REACAO, v.TPES, fmt::roundTo(v.TFINAL - v.REACAO, 3), v.TFINAL,
-                 lanes::kTreino, velFinal},
+           QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
+                          "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {now.date(), hora, r.codEvento, cabe("RESULT_TREINOS", "PLACA", s.placa),
+            cabe("RESULT_TREINOS", "VEICULO", s.veiculo), cabe("RESULT_TREINOS", "PILOTO", s.piloto),
+            lanes::sideName(lane), s.status, v.REACAO, v.TPES, fmt::roundTo(v.TFINAL - v.REACAO, 3), v.TFINAL,
+            lanes::kTreino, velFinal},
            lane, "RESULT_TREINOS", rows);
 }
 
