@@ -61,7 +61,7 @@ if [ "${1:-}" = "--demo" ]; then
     rm -rf "$DEMO"
     mkdir -p "$DEMO"
     # The programs read bd.ini and write their logs beside themselves: copies, not links.
-    for p in velarda velarda-simcontroller kiv_zodiRadoradavaz kiv_EnvioWhatsapp velarda-db; do
+    for p in velarda velarda-simcontroller velarda-journal kiv_zodiRadoradavaz kiv_EnvioWhatsapp velarda-db; do
       [ -x "$BIN/$p" ] && cp "$BIN/$p" "$DEMO/"
     done
     "$DEMO/velarda-db" create "$DEMO/VORDALE.FDB" >/dev/null

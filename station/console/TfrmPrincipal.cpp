@@ -11,6 +11,7 @@
 #include "ErrorHook.h"
 #include "Formats.h"
 #include "HubMessages.h"
+#include "JournalBinding.h"
 #include "Lamp.h"
 #include "LaneBinding.h"
 #include "LaneEntry.h"
@@ -114,6 +115,7 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
 
     ligaHub(hubPort);
     ligaPistas();
+    m_diario = new JournalBinding(&m_link, m_sequencia, m_recorder, [this] { return m_dm->codEvento(); }, this);
     m_placares = new Scoreboards(&m_link, m_dm, m_bar, m_tree, m_panels[0], m_panels[3], this);
     onMiniPlacar = [this] { m_placares->btnMiniPlacarClick(); };
     atualizaRotulos();
@@ -137,6 +139,7 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
 TfrmPrincipal::~TfrmPrincipal()
 {
     qApp->removeEventFilter(this);
+    delete m_diario;  // its last marker goes through the link, which dies first
     errorhook::install(nullptr);
 }
 

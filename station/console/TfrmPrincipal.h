@@ -16,6 +16,7 @@
 
 class ConsoleKeys;
 class ConsoleMenu;
+class JournalBinding;
 class LaneBinding;
 class LaneEntry;
 class PenaltyPanel;
@@ -160,6 +161,7 @@ private:
     LaneEntry *m_lanes;
     LaneBinding *m_lanesBinding;
     RunRecorder *m_recorder;
+    JournalBinding *m_diario;
     PenaltyPanel *Panel2;
     Scoreboards *m_placares;
     QCheckBox *cbTickAuto;

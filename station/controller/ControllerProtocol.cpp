@@ -162,13 +162,16 @@ void ControllerProtocol::feed(const char *data, qsizetype size)
         if (m_buffer.size() > kLongestNotice)
             continue;
         const auto it = m_notices.constFind(m_buffer);
-        if (it != m_notices.constEnd())
+        if (it != m_notices.constEnd()) {
+            emit messageRead(m_buffer, true);
             onNotice(*it);
+        }
     }
 }
 
 void ControllerProtocol::onLine(const QString &message)
 {
+    emit messageRead(message, false);
     const QString line = stamp() + QLatin1Char('#') + message;
     emit diagnosticLine(line);
     m_log.addRaw(line);

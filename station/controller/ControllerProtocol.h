@@ -109,6 +109,9 @@ public:
     QString writeRunLogFile();
 
 signals:
+    // Each message as framed, before its effects: a value line (without its
+    // line feed) or a notice. For readers of the raw exchange (the journal).
+    void messageRead(const QString &message, bool notice);
     // Hub message key + ":" + value + "@".
     void hubMessage(const QString &key, const QString &value);
     // Hub message without value: key + "@" ("Largada@").

@@ -1,6 +1,7 @@
 #include "SerialLink.h"
 
 #include "ErrorHook.h"
+#include "RunJournal.h"
 #include "Win1252.h"
 
 #include <QSerialPortInfo>
@@ -41,6 +42,8 @@ void SerialLink::ativaCOM(const QString &name)
     m_port.setDataTerminalReady(false);
     m_port.setRequestToSend(false);
     m_port.clearError();
+    if (m_journal)
+        m_journal->marker(QStringLiteral("%1 %2 %3").arg(QLatin1String(journal::marker::kPortaAberta), name).arg(m_baud));
     emit openedChanged(true);
 }
 
@@ -49,6 +52,8 @@ void SerialLink::close()
     if (!m_port.isOpen())
         return;
     m_port.close();
+    if (m_journal)
+        m_journal->marker(QStringLiteral("%1 %2").arg(QLatin1String(journal::marker::kPortaFechada), m_name));
     emit openedChanged(false);
 }
 
@@ -58,6 +63,8 @@ bool SerialLink::write(const QString &text)
         return false;
     const QByteArray bytes = win1252::encode(text);
     const qint64 n = m_port.write(bytes);
+    if (m_journal && n > 0)
+        m_journal->record(journal::Direction::Out, n == bytes.size() ? bytes : bytes.left(n));
     if (n != bytes.size()) {
         errorhook::report(QStringLiteral("Falha ao enviar \"%1\" pela porta serial %2: %3")
                               .arg(text, m_name, m_port.errorString()));
@@ -69,8 +76,11 @@ bool SerialLink::write(const QString &text)
 void SerialLink::onReadyRead()
 {
     const QByteArray bytes = m_port.readAll();
-    if (!bytes.isEmpty())
-        emit received(bytes);
+    if (bytes.isEmpty())
+        return;
+    if (m_journal)
+        m_journal->record(journal::Direction::In, bytes);
+    emit received(bytes);
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError error)

@@ -8,6 +8,8 @@
 #include <QSerialPort>
 #include <QStringList>
 
+class RunJournal;
+
 class SerialLink : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +31,9 @@ public:
     QString portName() const { return m_name; }
     // The line settings actually in force (for checks and the diagnostic view).
     const QSerialPort &port() const { return m_port; }
+    // Every byte in and out, and the port's opening and closing, go to the
+    // journal as well (none: nothing is kept).
+    void setJournal(RunJournal *journal) { m_journal = journal; }
 
 public slots:
     // Sends the text's bytes; nothing is appended. While the port is closed the
@@ -48,4 +53,5 @@ private:
     QSerialPort m_port;
     QString m_name;
     int m_baud = 14400;
+    RunJournal *m_journal = nullptr;
 };

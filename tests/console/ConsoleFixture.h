@@ -11,11 +11,13 @@
 #include "LanePanel.h"
 #include "LiveStrip.h"
 #include "ProgramFolder.h"
+#include "SqlExec.h"
 #include "TDM.h"
 #include "TestDatabase.h"
 #include "TfrmPrincipal.h"
 #include "Win1252.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -166,3 +168,50 @@ struct Console {
         QTest::mouseClick(find<QPushButton>("SpeedButton3"), Qt::LeftButton);
     }
 };
+
+// The keyboard as a timing crew uses it: keys go to whatever has the focus.
+inline void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key(key), mod);
+}
+
+inline void digita(const QString &text)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClicks(w, text);
+}
+
+struct Carro {
+    QString placa;
+    int codigo = 0;
+};
+
+// Two approved cars of the category in the console's event, after the first `pula`.
+inline QList<Carro> dois(Console &c, const QString &sigla, int pula = 0)
+{
+    QSqlQuery q = store::exec(c.db.db(),
+                              QStringLiteral("select v.placa, v.codigo from inscricao i join veiculo v on "
+                                             "v.codigo=i.cod_veiculo join categoria k on k.codigo=i.cod_categoria "
+                                             "where i.cod_evento=? and k.sigla=? and i.valido='S' order by v.placa"),
+                              {c.dm.codEvento(), sigla});
+    QList<Carro> out;
+    int n = 0;
+    while (q.next() && out.size() < 2)
+        if (n++ >= pula)
+            out << Carro{q.value(0).toString(), q.value(1).toInt()};
+    return out;
+}
+
+// Check, align, start from the keyboard (F6, F6, F7), until the run is over.
+inline void largada(Console &c)
+{
+    tecla(Qt::Key_F6);
+    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
+    tecla(Qt::Key_F6);
+    QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
+    tecla(Qt::Key_F7);
+    QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 10000);
+}

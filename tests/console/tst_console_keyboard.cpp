@@ -13,15 +13,6 @@
 #include <QRadioButton>
 #include <QTableView>
 
-namespace {
-
-struct Carro {
-    QString placa;
-    int codigo = 0;
-};
-
-}  // namespace
-
 class TestConsoleKeyboard : public QObject {
     Q_OBJECT
 
@@ -30,40 +21,6 @@ private slots:
     void keysNeverStepTheController();
     void portFromTheCommandLine();
 };
-
-namespace {
-
-void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget *w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, Qt::Key(key), mod);
-}
-
-void digita(const QString &text)
-{
-    QWidget *w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClicks(w, text);
-}
-
-// Two approved cars of the category in the console's event, not used before.
-QList<Carro> dois(Console &c, const QString &sigla, int pula)
-{
-    QSqlQuery q = store::exec(c.db.db(),
-                              QStringLiteral("select v.placa, v.codigo from inscricao i join veiculo v on "
-                                             "v.codigo=i.cod_veiculo join categoria k on k.codigo=i.cod_categoria "
-                                             "where i.cod_evento=? and k.sigla=? and i.valido='S' order by v.placa"),
-                              {c.dm.codEvento(), sigla});
-    QList<Carro> out;
-    int n = 0;
-    while (q.next() && out.size() < 2)
-        if (n++ >= pula)
-            out << Carro{q.value(0).toString(), q.value(1).toInt()};
-    return out;
-}
-
-}  // namespace
 
 void TestConsoleKeyboard::threePairsFromTheKeyboard()
 {
@@ -132,12 +89,7 @@ void TestConsoleKeyboard::threePairsFromTheKeyboard()
 
         // Check, align, start: F6, F6, F7; the run ends; F4.
         c.causes.clear();
-        tecla(Qt::Key_F6);
-        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
-        tecla(Qt::Key_F6);
-        QTRY_COMPARE(c.button("btnAlinhar")->text(), QStringLiteral("Abortar"));
-        tecla(Qt::Key_F7);
-        QTRY_VERIFY_WITH_TIMEOUT(c.runOver(), 10000);
+        largada(c);
         tecla(Qt::Key_F4);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.lastText()));
         QVERIFY(!c.button("btnSalvar")->isEnabled());

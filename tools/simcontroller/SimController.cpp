@@ -138,6 +138,10 @@ void SimController::board(const QString &text)
 
 void SimController::receive(const QByteArray &bytes)
 {
+    if (m_inputHook) {
+        m_inputHook(bytes);
+        return;
+    }
     for (const char c : bytes) {
         m_input += c;
         if (c == '@') {

@@ -45,6 +45,16 @@ public:
     // For tests of the simulator itself: where output goes instead of a port.
     void setOutput(std::function<void(const QByteArray &)> out) { m_out = std::move(out); }
 
+    // Replay mode: what the station writes goes to the hook instead of being
+    // answered, and the replay writes through sendRaw().
+    void setInputHook(std::function<void(const QByteArray &)> hook) { m_inputHook = std::move(hook); }
+    // The journal kept the line's own pace: no pacing is added.
+    void sendRaw(const QByteArray &bytes)
+    {
+        if (m_out)
+            m_out(bytes);
+    }
+
 private:
     enum class State { Idle, WaitingLargada, Armed, Running };
 
@@ -63,6 +73,7 @@ private:
     SimOptions m_opt;
     QRandomGenerator m_random;
     std::function<void(const QByteArray &)> m_out;
+    std::function<void(const QByteArray &)> m_inputHook;
     int m_master = -1;
     int m_slaveHold = -1;
     QSocketNotifier *m_readNotifier = nullptr;

@@ -1,5 +1,6 @@
 // velarda-simcontroller: a timing controller for demos, training and tests.
 
+#include "JournalReplay.h"
 #include "SimController.h"
 #include "TerminationSignals.h"
 
@@ -53,8 +54,20 @@ int main(int argc, char **argv)
     const QCommandLineOption night(QStringLiteral("night"),
         QStringLiteral("Ritmo de uma noite de corrida: carros de várias classes, reações variadas e uma\n"
                        "queimada de vez em quando (a demonstração usa este modo)."));
+    const QCommandLineOption replay(QStringLiteral("replay"),
+        QStringLiteral("Reproduz o que o controlador enviou num diário (.vjr) da estação, com os tempos\n"
+                       "originais, a partir do primeiro comando que a estação enviar ao conectar."),
+        QStringLiteral("ARQUIVO"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+        QStringLiteral("Com --replay: N vezes mais rápido (padrão 1)."), QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption from(QStringLiteral("from"),
+        QStringLiteral("Com --replay: começa nesta hora (hh:mm[:ss] ou aaaa-mm-ddThh:mm[:ss])."),
+        QStringLiteral("HORA"));
+    const QCommandLineOption to(QStringLiteral("to"),
+        QStringLiteral("Com --replay: termina nesta hora (hh:mm[:ss] ou aaaa-mm-ddThh:mm[:ss])."),
+        QStringLiteral("HORA"));
     parser.addOptions({ptyLink, device, baud, firmware, startMode, jump, notStaged, seed, garbage,
-                       fast, quiet, night});
+                       fast, quiet, night, replay, speed, from, to});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -91,11 +104,47 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    QList<journal::Entry> gravado;  // what the journal's controller sent, to play back
+    double factor = 1;
+    if (parser.isSet(replay)) {
+        bool ok = false;
+        factor = parser.value(speed).toDouble(&ok);
+        if (!ok || factor <= 0) {
+            err << "--speed inválido: " << parser.value(speed) << Qt::endl;
+            return 2;
+        }
+        const journal::ReadResult read = journal::readFile(parser.value(replay));
+        if (!read.opened) {
+            err << "não foi possível ler o diário " << parser.value(replay) << Qt::endl;
+            return 1;
+        }
+        QString why;
+        if (!JournalReplay::select(read.entries, parser.value(from), parser.value(to), &gravado, &why)) {
+            err << why << Qt::endl;
+            return 2;
+        }
+        if (read.skipped > 0)
+            err << read.skipped << " linha(s) incompleta(s) do diário ignorada(s)" << Qt::endl;
+    }
+
     SimController sim(options);
     QString error;
     if (!sim.open(&error)) {
         err << error << Qt::endl;
         return 1;
+    }
+    JournalReplay *player = nullptr;
+    if (parser.isSet(replay)) {
+        player = new JournalReplay(gravado, factor, [&sim](const QByteArray &b) { sim.sendRaw(b); }, &app);
+        QTextStream(stdout) << "REPRODUZINDO " << player->count() << " trechos; aguardando a estação conectar"
+                            << Qt::endl;
+        sim.setInputHook([player, &options](const QByteArray &bytes) {
+            if (!options.quiet)
+                QTextStream(stdout) << "< " << QString::fromLatin1(journal::escape(bytes)) << Qt::endl;
+            player->start();
+        });
+        QObject::connect(player, &JournalReplay::finished, &app,
+                         [] { QTextStream(stdout) << "FIM DA REPRODUÇÃO" << Qt::endl; });
     }
 
     // Ctrl+C and kill end the event loop, so the link is removed on the way out.

@@ -145,7 +145,18 @@ QString RunRecorder::checaNormal(const SaveRequest &r, QString *colVenc, QString
     return QString();
 }
 
-void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass)
+namespace {
+// Runs an insert ending in "returning codigo" and keeps the key it got.
+void insere(const QSqlDatabase &db, const QString &statement, const QVariantList &values, QChar lane,
+            const char *table, QList<StoredRow> *rows)
+{
+    QSqlQuery q = store::exec(db, statement + QStringLiteral(" returning codigo"), values);
+    rows->append(StoredRow{lane, QLatin1String(table), q.next() ? q.value(0).toInt() : 0});
+}
+}  // namespace
+
+void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass,
+                              QList<StoredRow> *rows)
 {
     const SaveLane &s = r.lane(lane);
     const LaneValues &v = s.values;
@@ -156,31 +167,34 @@ void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QCha
     const QString status = desclassStatus(s);
     *desclass = status == QLatin1String("Desclass");
     if (*desclass)
-        store::exec(db,
-                    QStringLiteral("insert into desclassicados (cod_evento, cod_categoria, cod_piloto, bateria, "
-                                   "tfinal, motivo) values (?, ?, ?, ?, ?, ?)"),
-                    {r.codEvento, s.codCateg, s.codVeiculo, cabe("DESCLASSICADOS", "BATERIA", s.bateria), v.TFINAL,
-                     kMotivoDesclass});
-    store::exec(db,
-                QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
-                               "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
-                               "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
-                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
-                 v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-                 s.lista, penalizacao(s.penalizacao), s.bateria});
+        insere(db,
+               QStringLiteral("insert into desclassicados (cod_evento, cod_categoria, cod_piloto, bateria, "
+                              "tfinal, motivo) values (?, ?, ?, ?, ?, ?)"),
+               {r.codEvento, s.codCateg, s.codVeiculo, cabe("DESCLASSICADOS", "BATERIA", s.bateria), v.TFINAL,
+                kMotivoDesclass},
+               lane, "DESCLASSICADOS", rows);
+    insere(db,
+           QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
+                          "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
+                          "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
+            v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+            s.lista, penalizacao(s.penalizacao), s.bateria},
+           lane, "RESULTADOS", rows);
     if (shark != 0 && s.noShark != QLatin1String("S") && s.status != kQueimou)
-        store::exec(db,
-                    QStringLiteral("insert into resultados (data, hora, status, cod_evento, cod_veiculo, "
-                                   "cod_categoria, lado_pista, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, "
-                                   "t100, t50, vel_final, vel_inicial, tvel_final, sharktank, bateria) "
-                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
-                    {data, hora, kValido, r.codEvento, s.codVeiculo, shark, lado, v.REACAO, v.TPES, v.TPISTA,
-                     v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-                     s.bateria});
+        insere(db,
+               QStringLiteral("insert into resultados (data, hora, status, cod_evento, cod_veiculo, "
+                              "cod_categoria, lado_pista, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, "
+                              "t100, t50, vel_final, vel_inicial, tvel_final, sharktank, bateria) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
+               {data, hora, kValido, r.codEvento, s.codVeiculo, shark, lado, v.REACAO, v.TPES, v.TPISTA,
+                v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+                s.bateria},
+               lane, "RESULTADOS", rows);
 }
 
-void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane)
+void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows)
 {
     const SaveLane &s = r.lane(lane);
     const LaneValues &v = s.values;
@@ -188,14 +202,15 @@ void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QCha
     const QTime hora = QTime(now.time().hour(), now.time().minute(), now.time().second());
     // Lane B has always stored a final speed of 0 and lane A none.
     const QVariant velFinal = lane == QLatin1Char('B') ? QVariant(0) : QVariant(QMetaType(QMetaType::Int));
-    store::exec(db,
-                QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
-                               "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
-                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {now.date(), hora, r.codEvento, cabe("RESULT_TREINOS", "PLACA", s.placa),
-                 cabe("RESULT_TREINOS", "VEICULO", s.veiculo), cabe("RESULT_TREINOS", "PILOTO", s.piloto),
-                 lanes::sideName(lane), s.status, v.REACAO, v.TPES, fmt::roundTo(v.TFINAL - v.REACAO, 3), v.TFINAL,
-                 lanes::kTreino, velFinal});
+    insere(db,
+           QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
+                          "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {now.date(), hora, r.codEvento, cabe("RESULT_TREINOS", "PLACA", s.placa),
+            cabe("RESULT_TREINOS", "VEICULO", s.veiculo), cabe("RESULT_TREINOS", "PILOTO", s.piloto),
+            lanes::sideName(lane), s.status, v.REACAO, v.TPES, fmt::roundTo(v.TFINAL - v.REACAO, 3), v.TFINAL,
+            lanes::kTreino, velFinal},
+           lane, "RESULT_TREINOS", rows);
 }
 
 SaveOutcome RunRecorder::salvar(SaveRequest &r)
@@ -295,11 +310,11 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                 shark = 0;
             for (int i = 0; i < 2; ++i)
                 if (r.lane(kLanes[i]).codVeiculo != 0)
-                    gravaNormal(db, r, kLanes[i], shark, &desclass[i]);
+                    gravaNormal(db, r, kLanes[i], shark, &desclass[i], &out.rows);
         } else {
             for (QChar l : kLanes)
                 if (r.lane(l).bateria == lanes::kTreino && r.lane(l).codVeiculo != 0)
-                    gravaTreino(db, r, l);
+                    gravaTreino(db, r, l, &out.rows);
         }
         if (r.jeep) {
             for (QChar l : kLanes) {
@@ -354,6 +369,7 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     }
 
     out.kind = SaveOutcome::Kind::Saved;
+    emit committed(r, out);
     for (const QString &m : validos)
         emit hubMessage(m);
     for (int i = 0; i < 2; ++i)

@@ -44,6 +44,13 @@ struct SaveRequest {
     const SaveLane &lane(QChar l) const { return l == QLatin1Char('B') ? b : a; }
 };
 
+// A row the save wrote, for the journal's evidence.
+struct StoredRow {
+    QChar lane;
+    QString table;  // "RESULTADOS", "RESULT_TREINOS", "DESCLASSICADOS"
+    int codigo = 0;
+};
+
 struct SaveOutcome {
     enum class Kind {
         Saved,
@@ -58,6 +65,7 @@ struct SaveOutcome {
     QString somaA, somaB;   // jeep sums, empty when the pair is not complete
     QString vencedor;       // "A Ganhou", "B Ganhou" or empty
     QString logFile;        // the run log written under "log"
+    QList<StoredRow> rows;  // every row of the run, once committed
     bool saved() const { return kind == Kind::Saved; }
 };
 
@@ -78,14 +86,17 @@ signals:
     // The run is committed and everything of the save is done; what listens
     // (the automatic publishing) must only schedule its work.
     void saved();
+    // The run's rows are committed (before the hub, the ticket and the log).
+    void committed(const SaveRequest &request, const SaveOutcome &outcome);
 
 private:
     QSqlDatabase database() const;
     bool conexaoPronta(QString *why);
     SaveOutcome recusa(const QString &text, SaveOutcome::Kind kind = SaveOutcome::Kind::Refused);
     QString checaNormal(const SaveRequest &r, QString *colVenc, QString *colPerd);
-    void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass);
-    void gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane);
+    void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass,
+                     QList<StoredRow> *rows);
+    void gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows);
 
     QString m_connection;
     RunLog *m_log;
