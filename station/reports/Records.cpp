@@ -4,6 +4,7 @@
 #include "Formats.h"
 #include "SqlExec.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 using rpt::Band;
@@ -19,21 +20,37 @@ QList<Linha> atualiza(QSqlDatabase db, int codCampeonato)
 {
     store::Transacao t(db);
     QList<Linha> out;
+    struct Melhor {
+        double tpista;
+        QDate data;
+        QString placa, piloto;
+    };
+    QHash<int, Melhor> melhores;
     {
-        // Each category with its best valid run: the lowest track time, the
-        // first one saved among equal times.
+        // The best valid run of each category: the lowest track time, the
+        // first one saved among equal times. One pass over the
+        // championship's events, through the runs' event index.
         QSqlQuery q = store::exec(
             db,
             QStringLiteral(
-                "select c.codigo, c.sigla, c.categoria, c.record_tempo, c.record_piloto, c.data_record,"
-                " r.tpista, r.data, v.placa, v.piloto"
-                " from categoria c"
-                " left join resultados r on r.codigo = (select first 1 b.codigo from resultados b"
-                "   where b.cod_categoria = c.codigo and b.status = 'Valido' and b.bateria <> 'T' and b.tpista >= ?"
-                "   order by b.tpista, b.codigo)"
-                " left join veiculo v on v.codigo = r.cod_veiculo"
-                " where c.cod_campeonato = ? order by c.sigla, c.codigo"),
-            {kMenorRecord, codCampeonato});
+                "select b.cod_categoria, b.tpista, b.data, v.placa, v.piloto from ("
+                " select r.cod_categoria, r.tpista, r.data, r.cod_veiculo,"
+                "  row_number() over (partition by r.cod_categoria order by r.tpista, r.codigo) as n"
+                " from evento e join resultados r on r.cod_evento = e.codigo"
+                " where e.cod_campeonato = ? and r.status = 'Valido' and r.bateria <> 'T' and r.tpista >= ?) b"
+                " left join veiculo v on v.codigo = b.cod_veiculo where b.n = 1"),
+            {codCampeonato, kMenorRecord});
+        q.setForwardOnly(true);
+        while (q.next())
+            melhores.insert(q.value(0).toInt(),
+                            {q.value(1).toDouble(), q.value(2).toDate(), q.value(3).toString(), q.value(4).toString()});
+    }
+    {
+        QSqlQuery q = store::exec(db,
+                                  QStringLiteral("select codigo, sigla, categoria, record_tempo, record_piloto,"
+                                                 " data_record from categoria where cod_campeonato = ?"
+                                                 " order by sigla, codigo"),
+                                  {codCampeonato});
         q.setForwardOnly(true);
         while (q.next()) {
             Linha l;
@@ -43,14 +60,13 @@ QList<Linha> atualiza(QSqlDatabase db, int codCampeonato)
             l.recordTempo = q.value(3);
             l.recordPiloto = q.value(4).toString();
             l.dataRecord = q.value(5).toDate();
-            const QVariant melhor = q.value(6);
-            if (!melhor.isNull()) {
+            const auto m = melhores.constFind(l.codigo);
+            if (m != melhores.constEnd()) {
                 const double atual = l.recordTempo.toDouble();
-                if (melhor.toDouble() < atual || atual < kMenorRecord) {
-                    l.recordTempo = melhor.toDouble();
-                    l.recordPiloto = QStringLiteral("#") + q.value(8).toString() + QStringLiteral(" - ")
-                                     + q.value(9).toString();
-                    l.dataRecord = q.value(7).toDate();
+                if (m->tpista < atual || atual < kMenorRecord) {
+                    l.recordTempo = m->tpista;
+                    l.recordPiloto = QStringLiteral("#") + m->placa + QStringLiteral(" - ") + m->piloto;
+                    l.dataRecord = m->data;
                     l.novo = true;
                 }
             }
