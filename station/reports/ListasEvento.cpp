@@ -31,13 +31,7 @@ namespace {
 
 reports::Cabecalho cabecalho(const listagens::Cabecalho &c, const QString &titulo, bool comOrganizador = true)
 {
-    reports::Cabecalho h;
-    h.logo = c.logo;
-    h.titulo = titulo;
-    h.comOrganizador = comOrganizador;
-    h.organizador = c.organizador;
-    h.evento = c.evento;
-    return h;
+    return listagens::cabecalhoPagina(c, titulo, comOrganizador);
 }
 
 rpt::PageFn rodape(const listagens::Cabecalho &c, bool comPagina = false)

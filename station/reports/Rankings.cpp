@@ -85,15 +85,9 @@ const QStringList kRunColumns{QStringLiteral("BATERIA"), QStringLiteral("LADO_PI
 
 QString runsSelect() { return QStringLiteral("select cod_veiculo, ") + kRunColumns.join(QStringLiteral(", ")); }
 
-reports::Cabecalho cabecalho(const listagens::Cabecalho &c, const QString &titulo)
+reports::Cabecalho cabecalho(const listagens::Cabecalho &c, const QString &titulo, bool comOrganizador = true)
 {
-    reports::Cabecalho h;
-    h.logo = c.logo;
-    h.titulo = titulo;
-    h.comOrganizador = true;
-    h.organizador = c.organizador;
-    h.evento = c.evento;
-    return h;
+    return listagens::cabecalhoPagina(c, titulo, comOrganizador);
 }
 
 reports::Rodape rodape(const listagens::Cabecalho &c, bool resultados)

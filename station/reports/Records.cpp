@@ -89,13 +89,7 @@ rpt::Document documento(const listagens::Cabecalho &c, const QList<Linha> &linha
     r.title = QStringLiteral("RECORDS DO CAMPEONATO");
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
-    reports::Cabecalho h;
-    h.logo = c.logo;
-    h.titulo = r.title;
-    h.comOrganizador = true;
-    h.organizador = c.organizador;
-    h.evento = c.evento;
-    r.pageHeader = reports::pageHeader(h);
+    r.pageHeader = reports::pageHeader(listagens::cabecalhoPagina(c, r.title, true));
     const reports::Colunas cols({{QStringLiteral("Sigla"), 16}, {QStringLiteral("Categoria"), 56},
                                  {QStringLiteral("Piloto"), 70}, {QStringLiteral("Data"), 24},
                                  {QStringLiteral("Record"), 24}},

@@ -186,10 +186,7 @@ rpt::Document documento(const listagens::Cabecalho &c, const Legendas &l, const 
     r.title = QStringLiteral("RESULTADOS DO PILOTO");
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
-    reports::Cabecalho h;
-    h.logo = c.logo;
-    h.titulo = r.title;
-    h.evento = c.evento;
+    reports::Cabecalho h = listagens::cabecalhoPagina(c, r.title, false);
     if (pil.codVeiculo > 0)
         h.subtitulo = QStringLiteral("#") + pil.placa + QStringLiteral(" - ") + pil.piloto;
     const rpt::PageFn base = reports::pageHeader(h);

@@ -27,16 +27,7 @@ TfrmPrintResultJeep::TfrmPrintResultJeep(TDM *dm, QWidget *parent) : QDialog(par
     resize(640, 520);
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    auto *model = new QueryTableModel(dm->qryCategoria,
-                                      {{QStringLiteral("SIGLA"), QStringLiteral("SIGLA"), 80},
-                                       {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), 360}},
-                                      this);
-    model->bindView(DBGrid1);
+    DBGrid1 = gradeCategorias(dm, this);
     layout->addWidget(DBGrid1, 2);
 
     DBGrid2 = new QTableWidget(0, 6, this);
