@@ -3,12 +3,14 @@
 #include "Cadastros.h"
 #include "ConsoleMenu.h"
 #include "Relatorios.h"
+#include "RelatoriosTempos.h"
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
 #include "ErrorHook.h"
 #include "RoundsMenu.h"
 #include "RunRecorder.h"
 #include "TDM.h"
+#include "TfrmBuscaPiloto.h"
 #include "TfrmPrincipal.h"
 #include "TfrmTransfereWeb.h"
 #include "WebAutoPublisher.h"
@@ -33,6 +35,16 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
         {"PilotosportegoriaC1", &reports::PilotosportegoriaC1Click},
         {"ImprimirCategorias1", [](TDM *dm, QWidget *p) { reports::ImprimirCategorias1Click(dm, p); }},
         {"InformaesGerais1", [](TDM *dm, QWidget *p) { reports::InformaesGerais1Click(dm, p); }},
+        {"emposdoPiloto1", [](TDM *dm, QWidget *p) { reports::emposdoPiloto1Click(dm, p, [dm](QWidget *w) {
+             return TfrmBuscaPiloto::escolhe(dm, w); }); }},
+        {"Records1", [](TDM *dm, QWidget *p) { reports::Records1Click(dm, p); }},
+        {"ClassificaoporVelocidade1", [](TDM *dm, QWidget *p) { reports::ClassificaoporVelocidade1Click(dm, p); }},
+        {"Melhores1", [](TDM *dm, QWidget *p) { reports::Melhores1Click(dm, p); }},
+        {"Desclassificaes1", [](TDM *dm, QWidget *p) { reports::Desclassificaes1Click(dm, p); }},
+        {"temposJeep1", &reports::temposJeep1Click},
+        {"SepararPilotosporTempo1", &reports::SepararPilotosporTempo1Click},
+        {"ResultadodeTempos1", &reports::ResultadodeTempos1Click},
+        {"RankLargadas1", &reports::RankLargadas1Click},
     };
     for (const auto &c : entradas) {
         auto open = c.open;

@@ -10,7 +10,7 @@ namespace {
 struct Entry {
     const char *menu;     // top-level menu caption
     const char *submenu;  // nullptr, or the caption of a submenu
-    const char *caption;
+    const char *caption;  // nullptr: a separator
     const char *name;     // nullptr: an entry with no handler
 };
 
@@ -31,6 +31,7 @@ const Entry kEntries[] = {
     {"Relatorios", nullptr, "Rank Largadas", "RankLargadas1"},
     {"Relatorios", nullptr, "Melhores", "Melhores1"},
     {"Relatorios", nullptr, "Classificação por Velocidade", "ClassificaoporVelocidade1"},
+    {"Relatorios", nullptr, nullptr, nullptr},
     {"Relatorios", nullptr, "Desclassificações", "Desclassificaes1"},
     {"Relatorios", nullptr, "Imagem Tempo Veiculo", "ImagemTempoVeiculo1"},
     {"Relatorios", nullptr, "Records", "Records1"},
@@ -59,6 +60,10 @@ ConsoleMenu::ConsoleMenu(QMainWindow *window) : QObject(window), m_window(window
             if (!sub)
                 sub = menu->addMenu(QString::fromUtf8(e.submenu));
             target = sub;
+        }
+        if (!e.caption) {
+            target->addSeparator();
+            continue;
         }
         QAction *a = target->addAction(QString::fromUtf8(e.caption));
         if (!e.name)

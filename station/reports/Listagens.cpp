@@ -7,9 +7,7 @@ using rpt::Style;
 
 namespace listagens {
 
-namespace {
-
-reports::Cabecalho cabecalho(const Cabecalho &c, const QString &titulo, bool comOrganizador)
+reports::Cabecalho cabecalhoPagina(const Cabecalho &c, const QString &titulo, bool comOrganizador)
 {
     reports::Cabecalho h;
     h.logo = c.logo;
@@ -19,6 +17,8 @@ reports::Cabecalho cabecalho(const Cabecalho &c, const QString &titulo, bool com
     h.evento = c.evento;
     return h;
 }
+
+namespace {
 
 const Style kHead = Style().size(9).bold().ink(Qt::white).fill(Qt::black).pad(0.6).vcenter().cut();
 const Style kCell = Style().size(9).pad(0.6).vcenter().cut();
@@ -31,7 +31,7 @@ rpt::Document categorias(const Cabecalho &c, const QList<CategoriaLinha> &linhas
     r.title = QStringLiteral("Categorias");
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
-    r.pageHeader = reports::pageHeader(cabecalho(c, QStringLiteral("Categorias"), true));
+    r.pageHeader = reports::pageHeader(cabecalhoPagina(c, QStringLiteral("Categorias"), true));
     r.columnHeader = [w](Band &b) {
         b.height = 6.5;
         b.text(QRectF(0, 0, 30, 5.5), QStringLiteral("Sigla"), kHead);
@@ -78,7 +78,7 @@ rpt::Document pilotos(const Cabecalho &c, const CategoriaInscritos &cat, const Q
     r.title = QStringLiteral("Pilotos Inscritos");
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
-    reports::Cabecalho h = cabecalho(c, QStringLiteral("Pilotos Inscritos"), false);
+    reports::Cabecalho h = cabecalhoPagina(c, QStringLiteral("Pilotos Inscritos"), false);
     h.subtitulo = cat.sigla + QStringLiteral(" - ") + cat.categoria;
     r.pageHeader = reports::pageHeader(h);
     // NUM | Piloto | Veiculo | Cidade | Equipe / Mecanica
@@ -121,7 +121,7 @@ rpt::Document infoEvento(const Cabecalho &c)
     r.title = QStringLiteral("Informações Gerais");
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
-    r.pageHeader = reports::pageHeader(cabecalho(c, QStringLiteral("Informações Gerais"), true));
+    r.pageHeader = reports::pageHeader(cabecalhoPagina(c, QStringLiteral("Informações Gerais"), true));
     r.titleBand = [w](Band &b) {
         b.height = 14;
         b.text(QRectF(0, 4, w, 7), QStringLiteral("Melhor Tempo"), Style().size(14).bold().center());

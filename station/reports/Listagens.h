@@ -21,6 +21,10 @@ struct Cabecalho {
     QDateTime impresso;             // invalid: the clock's now
 };
 
+// The page header of a listing: logo, organizer block (when asked), event
+// block and title.
+reports::Cabecalho cabecalhoPagina(const Cabecalho &c, const QString &titulo, bool comOrganizador);
+
 struct CategoriaLinha {
     QString sigla, categoria;
 };

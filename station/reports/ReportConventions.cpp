@@ -115,6 +115,17 @@ Saida saidaPadrao()
     return s;
 }
 
+Saida saidaComHtml()
+{
+    Saida s = saidaPadrao();
+    s.visualiza = [](const rpt::Document &doc, QWidget *parent) {
+        rpt::PreviewOptions o;
+        o.saveHtml = true;
+        rpt::preview(doc, parent, o);
+    };
+    return s;
+}
+
 QString posicao(int position) { return QString::number(position) + QChar(0x00B0); }
 
 double organizerBlock(Band &b, const QPointF &at, double width, const Organizador &org)

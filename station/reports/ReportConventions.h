@@ -60,6 +60,7 @@ struct Saida {
     std::function<bool(const rpt::Document &, int copies, QString *error)> imprime;
 };
 Saida saidaPadrao();  // the report preview window and the default printer
+Saida saidaComHtml();  // the same, the preview also saving HTML
 
 // Printed positions: "1°", "12°".
 QString posicao(int position);

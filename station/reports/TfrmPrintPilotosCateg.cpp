@@ -29,6 +29,21 @@ listagens::Cabecalho cabecalhoListagem(TDM *dm, QWidget *parent)
     return c;
 }
 
+QTableView *gradeCategorias(TDM *dm, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    auto *model = new QueryTableModel(dm->qryCategoria,
+                                      {{QStringLiteral("SIGLA"), QStringLiteral("SIGLA"), 80},
+                                       {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), 360}},
+                                      grid);
+    model->bindView(grid);
+    return grid;
+}
+
 TfrmPrintPilotosCateg::TfrmPrintPilotosCateg(TDM *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmPrintPilotosCateg"));
@@ -36,16 +51,7 @@ TfrmPrintPilotosCateg::TfrmPrintPilotosCateg(TDM *dm, QWidget *parent) : QDialog
     resize(560, 460);
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    auto *model = new QueryTableModel(dm->qryCategoria,
-                                      {{QStringLiteral("SIGLA"), QStringLiteral("SIGLA"), 80},
-                                       {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), 360}},
-                                      this);
-    model->bindView(DBGrid1);
+    DBGrid1 = gradeCategorias(dm, this);
     layout->addWidget(DBGrid1, 1);
 
     rgOrdem = new RadioGroup(QStringLiteral("rgOrdem"), QStringLiteral("Ordenar por:"), listagens::ordens(), {}, this,

@@ -36,3 +36,6 @@ private:
 // The header every listing takes from the data module: the logo file, the
 // organizer, the current championship and event.
 listagens::Cabecalho cabecalhoListagem(TDM *dm, QWidget *parent);
+// The read-only grid "DBGrid1" of the championship's categories (SIGLA,
+// CATEGORIA); its current row is the data module's current category.
+QTableView *gradeCategorias(TDM *dm, QWidget *parent);

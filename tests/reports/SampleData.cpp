@@ -298,6 +298,7 @@ QList<Sample> all()
                                          QStringLiteral("JOÃO D'ÁVILA")},
                                    inscritos)});
     out.append({QStringLiteral("informacoes-gerais"), listagens::infoEvento(cab)});
+    out += rankings();
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include "TicketData.h"
 #include "Classificacao.h"
 #include "Listagens.h"
+#include "Rankings.h"
+#include "TemposPiloto.h"
 
 #include <QList>
 #include <QString>
@@ -30,5 +32,10 @@ struct Sample {
     rpt::Document document;
 };
 QList<Sample> all();
+// The rankings, a driver's times with the chart, the records, the training
+// times, the disqualifications and the start ranking.
+QList<Sample> rankings();
+QList<rankings::Veiculo> rankingVelocidade(int cars, int runs);  // by speed, fastest first
+tempospiloto::Piloto piloto(int runs);                            // `runs` valid runs, newest first
 
 }  // namespace samples
