@@ -14,6 +14,26 @@ QString driverText(const QSqlError &error)
     return engine.isEmpty() ? error.text().trimmed() : engine;
 }
 
+QString textoSemConexao(const QString &driverWords)
+{
+    return QStringLiteral("Sem conexão com o banco de dados: o servidor não responde. Nada foi gravado nesta "
+                          "operação; repita-a quando o servidor voltar (o programa reconecta sozinho).\n%1")
+        .arg(driverWords);
+}
+
+bool retomaConexao(QSqlDatabase db)
+{
+    if (db.isOpen()) {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("select 1 from rdb$database")) && probe.next())
+            return false;
+    }
+    db.close();
+    if (db.open())
+        return true;
+    throw VelardaError(textoSemConexao(driverText(db.lastError())));
+}
+
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(db);
@@ -24,8 +44,13 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
             q.addBindValue(v);
         ok = q.exec();
     }
-    if (!ok)
-        throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(driverText(q.lastError())));
+    if (!ok) {
+        const QString why = driverText(q.lastError());
+        if (retomaConexao(db))
+            throw VelardaError(QStringLiteral("A conexão com o banco de dados caiu e foi refeita; nada foi gravado "
+                                              "nesta operação. Repita-a.\n%1").arg(why));
+        throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(why));
+    }
     return q;
 }
 
