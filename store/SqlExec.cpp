@@ -21,17 +21,30 @@ QString textoSemConexao(const QString &driverWords)
         .arg(driverWords);
 }
 
-bool retomaConexao(QSqlDatabase db)
+bool conexaoPronta(QSqlDatabase db, bool *reaberta, QString *why)
 {
+    *reaberta = false;
     if (db.isOpen()) {
         QSqlQuery probe(db);
         if (probe.exec(QStringLiteral("select 1 from rdb$database")) && probe.next())
-            return false;
+            return true;
     }
     db.close();
-    if (db.open())
+    if (db.open()) {
+        *reaberta = true;
         return true;
-    throw VelardaError(textoSemConexao(driverText(db.lastError())));
+    }
+    *why = driverText(db.lastError());
+    return false;
+}
+
+bool retomaConexao(QSqlDatabase db)
+{
+    bool reaberta = false;
+    QString why;
+    if (!conexaoPronta(db, &reaberta, &why))
+        throw VelardaError(textoSemConexao(why));
+    return reaberta;
 }
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)

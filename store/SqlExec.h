@@ -10,6 +10,10 @@ namespace store {
 // The driver's own words for a failure (the engine's text when there is one).
 QString driverText(const QSqlError &error);
 
+// A connection the server dropped (restart, network) still looks open; one
+// cheap statement tells, and a reopen brings it back. True when it answers
+// (*reaberta: only after the reopen); false with the driver's words in *why.
+bool conexaoPronta(QSqlDatabase db, bool *reaberta, QString *why);
 // After a statement failed: was the connection itself lost (the server
 // stopped, the network fell)? Returns false when the connection still
 // answers (the failure was the statement's own). A lost connection is opened

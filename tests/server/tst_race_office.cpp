@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <QDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -42,12 +43,13 @@ public:
         wait();
     }
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> ready{false};  // bound: a request is answered from now on
 
 protected:
     void run() override
     {
         QUdpSocket s;
-        s.bind(QHostAddress::LocalHost, m_port);
+        ready = s.bind(QHostAddress::LocalHost, m_port);
         while (!m_stop) {
             if (!s.waitForReadyRead(50))
                 continue;
@@ -130,6 +132,7 @@ struct TestRaceOffice::Principal {
         dm.qryCampeonato->setParam(QStringLiteral("codigo"), camp);
         dm.qryEvento->setParam(QStringLiteral("codigo"), evento);
         dm.qryCampeonato->open();
+        dm.qryVeiculo->setParam(QStringLiteral("cod_camp"), camp);
         lanes = std::make_unique<LaneEntry>(&dm, &queue);
         rec = std::make_unique<RunRecorder>(QLatin1String(TDM::kConnection), &log);
     }
@@ -177,8 +180,9 @@ void TestRaceOffice::initTestCase()
         setProgramFolder(folder("principal"));
         QSqlDatabase db = store::openDatabase(folder("principal") + QStringLiteral("VORDALE.FDB"), QStringLiteral("seed"));
         schema::seedDemo(db, schema::SeedSize::Demo);
-        m_camp = scalar(db, QStringLiteral("select min(codigo) from campeonato where jeep='N'"));
-        m_evento = scalar(db, QStringLiteral("select max(codigo) from evento where cod_campeonato=?"), {m_camp});
+        // The event the kiosk shows: the latest.
+        m_evento = scalar(db, QStringLiteral("select first 1 codigo from evento order by data desc, codigo desc"));
+        m_camp = scalar(db, QStringLiteral("select cod_campeonato from evento where codigo=?"), {m_evento});
         m_categ = scalar(db, QStringLiteral("select min(codigo) from categoria where cod_campeonato=? and mata_mata='N' "
                                             "and sharktank='N' and lista='N'"),
                          {m_camp});
@@ -201,6 +205,7 @@ void TestRaceOffice::initTestCase()
     m_udp = FirebirdServer::freePort();
     m_answerer = std::make_unique<Answerer>(QList<QByteArray>{"127.0.0.1:" + folder("principal").toUtf8()}, m_udp);
     m_answerer->start();
+    QTRY_VERIFY(m_answerer->ready);
 }
 
 void TestRaceOffice::cleanupTestCase()
@@ -211,11 +216,12 @@ void TestRaceOffice::cleanupTestCase()
 
 void TestRaceOffice::officeOfThreeFolders()
 {
-    const QString placa = QStringLiteral("R2D2");
+    const QString placa = QStringLiteral("98765");
+    QCOMPARE(discover().log, QStringList{"127.0.0.1:" + folder("principal")});
+    dlg::ScriptedDialogs dialogs;
     // The registration computer starts: discovery, bd.ini, championship and event.
     {
         setProgramFolder(folder("inscricoes"));
-        dlg::ScriptedDialogs dialogs;
         auto choose = [] {
             return [](QDialog *d) {
                 d->show();
@@ -273,8 +279,15 @@ void TestRaceOffice::officeOfThreeFolders()
     {
         Principal p(folder("principal"), m_camp, m_evento);
         QCOMPARE(remoteProtocol(p.dm.database()), QStringLiteral("TCPv4"));
+        // Registered and approved at the other computer, seen here.
+        QCOMPARE(scalar(p.dm.database(),
+                        QStringLiteral("select count(*) from veiculo v join inscricao i on i.cod_veiculo=v.codigo "
+                                       "where v.placa=? and v.cod_campeonato=? and i.cod_evento=? and "
+                                       "i.cod_categoria=? and i.valido='S'"),
+                        {placa, m_camp, m_evento, m_categ}),
+                 1);
         p.lanes->categoriaLista('A', m_categ);
-        QVERIFY(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
+        QVERIFY2(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")), qPrintable(dialogs.lastText()));
         p.lanes->labels('A').bateria = QStringLiteral("1");
         SaveRequest r = p.pedido(m_camp, m_evento);
         const SaveOutcome o = p.rec->salvar(r);
@@ -302,11 +315,13 @@ void TestRaceOffice::serverStoppedMidEvent()
     kiosk::TDM k;
     k.conectar(discovery::databaseLine(discover()));
     setProgramFolder(folder("principal"));
-    const QString placa = QStringLiteral("R2D2");
+    const QString placa = QStringLiteral("98765");
     p.lanes->categoriaLista('A', m_categ);
     QVERIFY(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
     p.lanes->labels('A').bateria = QStringLiteral("2");
-    const int before = scalar(p.dm.database(), QStringLiteral("select count(*) from resultados"));
+    const QString daCorrida = QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
+                                             "where v.placa=? and r.bateria='2' and r.sharktank is distinct from 'S'");
+    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 0);
 
     QVERIFY2(m_server.stop(), qPrintable(m_server.output));
 
@@ -337,7 +352,7 @@ void TestRaceOffice::serverStoppedMidEvent()
     setProgramFolder(folder("principal"));
     const SaveOutcome saved = p.rec->salvar(r);
     QVERIFY2(saved.saved(), qPrintable(saved.message));
-    QCOMPARE(scalar(p.dm.database(), QStringLiteral("select count(*) from resultados")), before + 1);
+    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 1);
     p.dm.qryVeiculo->open();
     QVERIFY(p.dm.qryVeiculo->recordCount() > 0);
     setProgramFolder(folder("quiosque"));
@@ -347,12 +362,13 @@ void TestRaceOffice::serverStoppedMidEvent()
 
 void TestRaceOffice::wrongPasswordAndTwoMainStations()
 {
+    dlg::ScriptedDialogs dialogs;
     // A second computer that also calls itself the main one answers later:
     // the first answer is the one taken, and the station can say so.
     const quint16 other = FirebirdServer::freePort();
     Answerer two({"127.0.0.1:" + folder("principal").toUtf8(), "10.9.9.9:/outra/"}, other);
     two.start();
-    QTest::qWait(50);
+    QTRY_VERIFY(two.ready);
     discovery::DiscoveryClient client;
     client.setTarget(QHostAddress::LocalHost, other);
     client.setWaitMs(300);
