@@ -105,7 +105,7 @@ case "$ACTION" in
       exit 1
     fi
     make_root
-    if [ ! -f "$ROOT/security3.fdb" ] || [ "$(setting porta)" != "$PORT" ]; then
+    if [ ! -f "$ROOT/security3.fdb" ] || [ -z "$(setting senha)" ] || [ "$(setting porta)" != "$PORT" ]; then
       make_users
     fi
     # The folder must be reachable by the peers' database line: the server
