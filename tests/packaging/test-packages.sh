@@ -19,8 +19,10 @@ for p in velarda velarda-quiosque velarda-comum; do
   ls "$WORK"/debs/${p}_*.deb > /dev/null 2>&1 || fail "pacote $p não foi gerado"
 done
 ROOT="$WORK/root"
+for deb in "$WORK"/debs/velarda_*.deb "$WORK"/debs/velarda-quiosque_*.deb; do
+  dpkg-deb --field "$deb" Depends | grep -q "libqt6sql6-ibase" || fail "$deb não depende do driver Firebird do Qt"
+done
 for deb in "$WORK"/debs/*.deb; do
-  dpkg-deb --info "$deb" | grep -q "Depends:.*" || fail "$deb sem dependências"
   dpkg -x "$deb" "$ROOT"
 done
 OPT="$ROOT/opt/velarda/bin"
