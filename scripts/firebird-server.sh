@@ -53,6 +53,9 @@ make_root() {
   cat > "$ROOT/firebird.conf" <<CONF
 ServerMode = SuperClassic
 RemoteServicePort = $PORT
+# Our own users: the system's security database (and its SYSDBA password,
+# which reinstalling firebird3.0-server changes) stays out of it.
+SecurityDatabase = $ROOT/security3.fdb
 AuthServer = Srp
 AuthClient = Srp
 UserManager = Srp
@@ -80,6 +83,11 @@ create database '$ROOT/security3.fdb';
 create or alter user SYSDBA password '$password' using plugin Srp;
 commit;
 SQL
+  # The user must be in our own database, or every login would fail later.
+  FIREBIRD="$ROOT" FIREBIRD_LOCK="$LOCK" FIREBIRD_TMP="$ROOT/tmp" isql-fb -q -user SYSDBA "$ROOT/security3.fdb" \
+    <<< "select count(*) from plg\$srp where plg\$user_name = 'SYSDBA';" | grep -Eq '^ *1 *$' \
+    || { echo "Não foi possível criar o usuário do servidor Firebird em $ROOT/security3.fdb" >&2; exit 1; }
+  touch "$ROOT/usuarios.ok"
   local tmp="$FOLDER/acesso.ini.tmp"
   printf 'usuario=SYSDBA\nsenha=%s\nporta=%s\n' "$password" "$PORT" > "$tmp"
   chmod 600 "$tmp"
@@ -105,7 +113,7 @@ case "$ACTION" in
       exit 1
     fi
     make_root
-    if [ ! -f "$ROOT/security3.fdb" ] || [ -z "$(setting senha)" ] || [ "$(setting porta)" != "$PORT" ]; then
+    if [ ! -f "$ROOT/security3.fdb" ] || [ ! -f "$ROOT/usuarios.ok" ] || [ -z "$(setting senha)" ] || [ "$(setting porta)" != "$PORT" ]; then
       make_users
     fi
     # The folder must be reachable by the peers' database line: the server
