@@ -4,6 +4,9 @@
 #   ./run.sh            the station
 #   ./run.sh --kiosk    the self-service kiosk (when built)
 #   ./run.sh --site     the results site on the demo data (http://127.0.0.1:8080/)
+#   ./run.sh --server   the main computer of a networked office: starts the Firebird
+#                       server for build/bin/VORDALE.FDB, then the station
+#   ./run.sh --package  the .deb packages (station, kiosk, sender) into build/pacotes
 #   ./run.sh --demo     a fresh demo folder, the simulator connected to the station
 #                       (--all: the sender and the kiosk too; --keep: the last demo's data)
 set -euo pipefail
@@ -41,6 +44,31 @@ if [ "${1:-}" = "--site" ]; then
   echo "Site de resultados: http://127.0.0.1:$SITE_PORT/  (ao vivo: /ao-vivo)  Ctrl+C encerra."
   wait "$SITE_PID"
   exit $?
+fi
+
+# Installable packages: one .deb per program under /opt/velarda, each user's
+# data folder made on first start (packaging/velarda-iniciar).
+if [ "${1:-}" = "--package" ]; then
+  (cd build && cpack -G DEB -B "$PWD/pacotes")
+  ls -1 build/pacotes/*.deb
+  echo "Instale com: sudo apt install ./build/pacotes/velarda-comum_*.deb ./build/pacotes/velarda_*.deb (e o quiosque, o envio)"
+  exit 0
+fi
+
+# The main computer of an office on several computers: the Firebird server
+# serves this program folder's database (scripts/firebird-server.sh keeps the
+# password in acesso.ini, which the other computers need a copy of), and the
+# station opens it through the server. Answer "Sim" to "Computador Principal ??"
+# so the registration computers and the kiosks find it.
+if [ "${1:-}" = "--server" ]; then
+  ./scripts/firebird-server.sh start "$BIN" "${VELARDA_FIREBIRD_PORT:-3050}"
+  echo "Copie $BIN/acesso.ini para a pasta do programa dos outros computadores."
+  PROGRAM="$BIN/velarda"
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "Sem tela gráfica (DISPLAY): abrindo sob xvfb-run."
+    exec xvfb-run -a -s "-screen 0 1366x768x24" "$PROGRAM"
+  fi
+  exec "$PROGRAM"
 fi
 
 # The demo: a folder of its own with a fresh copy of everything, the

@@ -14,6 +14,39 @@ QString driverText(const QSqlError &error)
     return engine.isEmpty() ? error.text().trimmed() : engine;
 }
 
+QString textoSemConexao(const QString &driverWords)
+{
+    return QStringLiteral("Sem conexão com o banco de dados: o servidor não responde. Nada foi gravado nesta "
+                          "operação; repita-a quando o servidor voltar (o programa reconecta sozinho).\n%1")
+        .arg(driverWords);
+}
+
+bool conexaoPronta(QSqlDatabase db, bool *reaberta, QString *why)
+{
+    *reaberta = false;
+    if (db.isOpen()) {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("select 1 from rdb$database")) && probe.next())
+            return true;
+    }
+    db.close();
+    if (db.open()) {
+        *reaberta = true;
+        return true;
+    }
+    *why = driverText(db.lastError());
+    return false;
+}
+
+bool retomaConexao(QSqlDatabase db)
+{
+    bool reaberta = false;
+    QString why;
+    if (!conexaoPronta(db, &reaberta, &why))
+        throw VelardaError(textoSemConexao(why));
+    return reaberta;
+}
+
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(db);
@@ -24,8 +57,13 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
             q.addBindValue(v);
         ok = q.exec();
     }
-    if (!ok)
-        throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(driverText(q.lastError())));
+    if (!ok) {
+        const QString why = driverText(q.lastError());
+        if (retomaConexao(db))
+            throw VelardaError(QStringLiteral("A conexão com o banco de dados caiu e foi refeita; nada foi gravado "
+                                              "nesta operação. Repita-a.\n%1").arg(why));
+        throw VelardaError(QStringLiteral("Erro no banco de dados: %1").arg(why));
+    }
     return q;
 }
 

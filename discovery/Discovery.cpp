@@ -36,6 +36,19 @@ QString databaseLine(const Result &result)
     return result.serverAddress + QLatin1Char(':') + result.serverFolder + kDatabaseFile;
 }
 
+QString chosenServerText(const Result &result)
+{
+    if (!result.found())
+        return QString();
+    const QString servidor = result.serverAddress.isEmpty() ? result.serverFolder
+                                                            : result.serverAddress + QLatin1Char(':') + result.serverFolder;
+    if (result.answers() <= 1)
+        return QStringLiteral("Servidor: %1").arg(servidor);
+    return QStringLiteral("Servidor: %1 (%2 computadores responderam como principal; usando o primeiro)")
+        .arg(servidor)
+        .arg(result.answers());
+}
+
 namespace {
 QString dotted(const QHostAddress &address)
 {

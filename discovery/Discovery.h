@@ -42,6 +42,7 @@ struct Result {
     QString serverAddress;
     QString serverFolder;
     QStringList log;  // each answer as received, or "SEM SERVIDOR"
+    int answers() const { return found() ? int(log.size()) : 0; }
 
     bool found() const { return serverFound == QLatin1String("S"); }
 };
@@ -51,6 +52,10 @@ struct Result {
 // folder "VORDALE.FDB" when its answer had none, "VORDALE.FDB" when nobody
 // answered.
 QString databaseLine(const Result &result);
+
+// What a station tells the operator about the server it chose: empty when
+// none answered; with several answers, which one it took and how many came.
+QString chosenServerText(const Result &result);
 
 // The address this computer announces, as "%d.%d.%d.%d": the first IPv4
 // address its host name resolves to; when that is a loopback address (the

@@ -35,9 +35,14 @@ Result DiscoveryClient::ask() const
             // Stray datagrams neither count as a server nor keep us waiting.
             if (!answer.valid)
                 continue;
-            result.serverAddress = answer.address;
-            result.serverFolder = answer.folder;
-            result.serverFound = QStringLiteral("S");
+            // Two computers both set up as the main one: the first to answer
+            // wins, so a slow or far station cannot take the office over
+            // after a near one answered; the others stay in the log.
+            if (!result.found()) {
+                result.serverAddress = answer.address;
+                result.serverFolder = answer.folder;
+                result.serverFound = QStringLiteral("S");
+            }
             result.log << text;
             deadline.setRemainingTime(m_waitMs);
         }

@@ -16,7 +16,7 @@ public:
     // How long to wait for each answer (5000 ms in the programs).
     void setWaitMs(int ms) { m_waitMs = ms; }
 
-    // Sends the request and collects answers; the last answer received wins.
+    // Sends the request and collects answers; the first answer received wins.
     Result ask() const;
 
 private:

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libgl-dev
-  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server
   libqrencode-dev
   fonts-liberation fonts-dseg
   poppler-utils xvfb xauth xdotool

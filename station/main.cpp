@@ -11,6 +11,7 @@
 #include "TfrmPrincipal.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleFactory>
@@ -48,6 +49,16 @@ int main(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         principal->setGeometry(screen->availableGeometry());
     principal->showMaximized();
+    // A registration computer says which main station it works with; with
+    // two answering, the operator sees which one was taken.
+    const QString servidor = discovery::chosenServerText(startup.descoberta());
+    if (!servidor.isEmpty()) {
+        auto *console = static_cast<TfrmPrincipal *>(principal);
+        console->statusPanel(1)->setText(servidor);
+        for (const QString &resposta : startup.descoberta().log)
+            console->logCorrida(QStringLiteral("Resposta da rede: ") + resposta);
+        console->logCorrida(servidor);
+    }
     // --porta PATH: the controller's port chosen and connected at once (the
     // demo's simulator, a crew's fixed cable).
     const QStringList args = app.arguments();

@@ -21,10 +21,17 @@ struct DatabaseTarget {
     QString connectString;  // what the Firebird client is given
 };
 
-// Throws VelardaError when the text cannot name a database.
-DatabaseTarget resolveDatabaseString(const QString &text, const QString &programFolder);
+struct Acesso;
+inline constexpr int kDefaultPort = 3050;
 
-// Opens (or reopens) the named connection; throws VelardaError with a
+// Throws VelardaError when the text cannot name a database. With the
+// settings of acesso.ini: a port other than 3050 is added to a host that
+// names none, and on the main computer a local file goes through its server.
+DatabaseTarget resolveDatabaseString(const QString &text, const QString &programFolder);
+DatabaseTarget resolveDatabaseString(const QString &text, const QString &programFolder, const Acesso &acesso);
+
+// Opens (or reopens) the named connection, logging in as acesso.ini of the
+// program folder says; throws VelardaError with a
 // Portuguese explanation followed by the driver's own text.
 QSqlDatabase openDatabase(const QString &databaseString, const QString &connectionName);
 

@@ -20,6 +20,16 @@ QString upper(const QString &s) { return s.toUpper(); }
     throw VelardaError(what + QStringLiteral(": ") + store::driverText(error));
 }
 
+// A write that failed with the connection: the operator must hear that the
+// server is gone, not a driver's "error writing data to the connection".
+[[noreturn]] void failWrite(const QString &what, const QSqlError &error, const QSqlDatabase &db)
+{
+    if (store::retomaConexao(db))
+        throw VelardaError(QStringLiteral("A conexão com o banco de dados caiu e foi refeita; o registro não foi "
+                                          "gravado. Grave de novo.\n%1").arg(store::driverText(error)));
+    fail(what, error);
+}
+
 }  // namespace
 
 NamedQuery::NamedQuery(const QString &connectionName, QObject *parent)
@@ -91,13 +101,24 @@ void NamedQuery::open()
     QStringList order;
     const QString statement = preparedSql(&order);
     QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(statement))
-        fail(QStringLiteral("Erro ao preparar consulta"), q.lastError());
-    for (const QString &name : order)
-        q.addBindValue(m_params.value(name));
-    if (!q.exec())
-        fail(QStringLiteral("Erro ao abrir consulta"), q.lastError());
+    auto run = [&] {
+        q = QSqlQuery(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(statement))
+            return false;
+        for (const QString &name : order)
+            q.addBindValue(m_params.value(name));
+        return q.exec();
+    };
+    // A read is safe to repeat: after the server came back the operator's
+    // next action simply works, with no restart.
+    if (!run()) {
+        const QSqlError first = q.lastError();
+        if (!store::retomaConexao(database()))
+            fail(QStringLiteral("Erro ao abrir consulta"), first);
+        if (!run())
+            fail(QStringLiteral("Erro ao abrir consulta"), q.lastError());
+    }
 
     m_fields.clear();
     m_fieldIndex.clear();
@@ -385,12 +406,12 @@ void NamedQuery::post()
             for (const QString &c : columns)
                 sets.append(c + QStringLiteral("=?"));
             if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO=?").arg(m_table, sets.join(QLatin1Char(',')))))
-                fail(QStringLiteral("Erro ao gravar"), q.lastError());
+                failWrite(QStringLiteral("Erro ao gravar"), q.lastError(), database());
             for (const QVariant &v : std::as_const(values))
                 q.addBindValue(v);
             q.addBindValue(m_rows.at(m_current).at(keyCol));
             if (!q.exec())
-                fail(QStringLiteral("Erro ao gravar"), q.lastError());
+                failWrite(QStringLiteral("Erro ao gravar"), q.lastError(), database());
             if (q.numRowsAffected() == 0)
                 throw VelardaError(QStringLiteral("O registro foi excluído por outro computador; a alteração não foi gravada."));
         }
@@ -411,11 +432,11 @@ void NamedQuery::post()
             // statement only when it is done with it.
             QSqlQuery insert(database());
             if (!insert.prepare(statement))
-                fail(QStringLiteral("Erro ao incluir"), insert.lastError());
+                failWrite(QStringLiteral("Erro ao incluir"), insert.lastError(), database());
             for (const QVariant &v : std::as_const(values))
                 insert.addBindValue(v);
             if (!insert.exec())
-                fail(QStringLiteral("Erro ao incluir"), insert.lastError());
+                failWrite(QStringLiteral("Erro ao incluir"), insert.lastError(), database());
             if (insert.next())
                 key = insert.value(0);
         }

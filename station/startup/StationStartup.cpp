@@ -30,7 +30,8 @@ QWidget *StationStartup::run(TDM *dm, const StartupHooks &hooks)
     auto splash = std::make_unique<TfrmAbertura>();
     try {
         // 1. The splash's creation: discovery, then lines 1 and 2 of bd.ini.
-        const discovery::Result found = hooks.discover ? hooks.discover() : discovery::DiscoveryClient().ask();
+        m_descoberta = hooks.discover ? hooks.discover() : discovery::DiscoveryClient().ask();
+        const discovery::Result &found = m_descoberta;
         splash->servidorEncontrado = found.serverFound;
         const QString path = bdini::defaultPath();
         splash->bdIni = bdini::withStartupLines(bdini::load(path), discovery::databaseLine(found));

@@ -28,6 +28,8 @@ public:
     bool cancelled() const { return m_cancelled; }
     QString error() const { return m_error; }
     int finalProgress() const { return m_progress; }
+    // What the discovery found (which server was taken, every answer).
+    const discovery::Result &descoberta() const { return m_descoberta; }
 
 private:
     bool interrompida();
@@ -35,4 +37,5 @@ private:
     bool m_cancelled = false;
     QString m_error;
     int m_progress = 0;
+    discovery::Result m_descoberta;
 };

@@ -99,7 +99,7 @@ private slots:
     void localAddressRule();
     void localAddressIsDotted();
     void roundTrip();
-    void lastAnswerWinsAndStrayDatagramsIgnored();
+    void firstAnswerWinsAndStrayDatagramsIgnored();
     void noServer();
     void serverIgnoresAllButExactPing();
     void portInUse();
@@ -224,7 +224,7 @@ void TestDiscovery::roundTrip()
     QCOMPARE(localClient(port, 200).ask().serverAddress, localAddress());
 }
 
-void TestDiscovery::lastAnswerWinsAndStrayDatagramsIgnored()
+void TestDiscovery::firstAnswerWinsAndStrayDatagramsIgnored()
 {
     const quint16 port = freePort();
     Responder office(port, {"10.0.0.1:C:\\KIV Zezavazazevod\\", "no separator", QByteArray(300, 'x'),
@@ -232,9 +232,13 @@ void TestDiscovery::lastAnswerWinsAndStrayDatagramsIgnored()
     const Result r = localClient(port, 500).ask();
     QCOMPARE(office.request, QByteArray("PING"));
     QCOMPARE(r.serverFound, QString("S"));
-    QCOMPARE(r.serverAddress, QString("10.0.0.2"));
-    QCOMPARE(r.serverFolder, QString("/opt/velarda/"));
+    QCOMPARE(r.serverAddress, QString("10.0.0.1"));
+    QCOMPARE(r.serverFolder, QString("C:\\KIV Zezavazazevod\\"));
     QCOMPARE(r.log, (QStringList{"10.0.0.1:C:\\KIV Zezavazazevod\\", "10.0.0.2:/opt/velarda/"}));
+    // The operator is told which one was taken out of how many.
+    QCOMPARE(chosenServerText(r), QString("Servidor: 10.0.0.1:C:\\KIV Zezavazazevod\\ (2 computadores "
+                                          "responderam como principal; usando o primeiro)"));
+    QCOMPARE(chosenServerText(localClient(freePort(), 100).ask()), QString());
 }
 
 void TestDiscovery::noServer()

@@ -483,9 +483,15 @@ private slots:
         QCOMPARE(k.dm.reconexoes(), 1);
         // and the car chosen before the drop is still the one whose runs open
         k.key(Qt::Key_Plus);
+        auto attachment = [] {
+            QSqlQuery q(QSqlDatabase::database(QLatin1String(kiosk::TDM::kConnection), false));
+            return q.exec("select current_connection from rdb$database") && q.next() ? q.value(0).toLongLong() : -1;
+        };
+        const qlonglong before = attachment();
         dropKiosk();
         QTest::keyClick(k.box(), Qt::Key_Enter);  // "100" has no runs: the red notice, not an error
-        QCOMPARE(k.dm.reconexoes(), 2);
+        // Reconnected, by the kiosk or already by the query that met the drop.
+        QVERIFY(attachment() > 0 && attachment() != before);
         QCOMPARE(k.current(), QStringLiteral("100"));
         QVERIFY(k.status().isEmpty());
 

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 
+#include "AcessoIni.h"
 #include "BdIni.h"
 #include "Connection.h"
 #include "Dialogs.h"
@@ -349,12 +350,25 @@ void TestDataModule::databaseStrings_data()
     QTest::addColumn<bool>("remote");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("connect");
-    QTest::newRow("bare name") << "VORDALE.FDB" << false << "" << "/prog/VORDALE.FDB";
-    QTest::newRow("absolute") << "/srv/VORDALE.FDB" << false << "" << "/srv/VORDALE.FDB";
+    QTest::addColumn<QByteArray>("acesso");  // acesso.ini; "+root": the folder holds the server's root
+    QTest::newRow("bare name") << "VORDALE.FDB" << false << "" << "/prog/VORDALE.FDB" << QByteArray();
+    QTest::newRow("absolute") << "/srv/VORDALE.FDB" << false << "" << "/srv/VORDALE.FDB" << QByteArray();
     QTest::newRow("linux peer") << "192.168.0.10:/opt/velarda/VORDALE.FDB" << true << "192.168.0.10"
-                                << "192.168.0.10:/opt/velarda/VORDALE.FDB";
+                                << "192.168.0.10:/opt/velarda/VORDALE.FDB" << QByteArray();
     QTest::newRow("windows peer") << "192.168.0.10:C:\\KIV Zezavazazevod\\VORDALE.FDB" << true << "192.168.0.10"
-                                  << "192.168.0.10:C:\\KIV Zezavazazevod\\VORDALE.FDB";
+                                  << "192.168.0.10:C:\\KIV Zezavazazevod\\VORDALE.FDB" << QByteArray();
+    // The office's port from acesso.ini reaches a peer named without one.
+    QTest::newRow("peer, office port") << "10.0.0.2:/opt/v/VORDALE.FDB" << true << "10.0.0.2"
+                                       << "10.0.0.2/3055:/opt/v/VORDALE.FDB" << QByteArray("porta=3055\n");
+    QTest::newRow("peer, usual port") << "10.0.0.2:/opt/v/VORDALE.FDB" << true << "10.0.0.2"
+                                      << "10.0.0.2:/opt/v/VORDALE.FDB" << QByteArray("senha=x\r\nporta=3050\r\n");
+    QTest::newRow("peer names its port") << "10.0.0.2/3070:/v/VORDALE.FDB" << true << "10.0.0.2/3070"
+                                         << "10.0.0.2/3070:/v/VORDALE.FDB" << QByteArray("porta=3055\n");
+    // Without its server's root a folder with acesso.ini is no main computer.
+    QTest::newRow("client's own file") << "VORDALE.FDB" << false << "" << "/prog/VORDALE.FDB"
+                                       << QByteArray("porta=3055\n");
+    QTest::newRow("main computer") << "VORDALE.FDB" << true << "127.0.0.1" << "127.0.0.1/3055:/prog/VORDALE.FDB"
+                                   << QByteArray("porta=3055\n+root");
 }
 
 void TestDataModule::databaseStrings()
@@ -363,11 +377,35 @@ void TestDataModule::databaseStrings()
     QFETCH(bool, remote);
     QFETCH(QString, host);
     QFETCH(QString, connect);
-    const store::DatabaseTarget t = store::resolveDatabaseString(text, QStringLiteral("/prog/"));
+    QFETCH(QByteArray, acesso);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    if (!acesso.isNull()) {
+        QFile f(folder + QLatin1String(store::kAcessoFile));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(acesso).replace("+root", ""));
+    }
+    if (acesso.contains("+root")) {
+        QVERIFY(QDir().mkpath(folder + QLatin1String(store::kServerRoot)));
+        QFile conf(folder + QLatin1String(store::kServerRoot) + QStringLiteral("/firebird.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+    }
+    const store::DatabaseTarget t = store::resolveDatabaseString(text, QStringLiteral("/prog/"), store::leAcesso(folder));
     QCOMPARE(t.remote, remote);
     QCOMPARE(t.host, host);
     QCOMPARE(t.connectString, connect);
     QVERIFY_THROWS_EXCEPTION(VelardaError, store::resolveDatabaseString(QStringLiteral("C:\\KIV\\VORDALE.FDB"), {}));
+    // A port that is no number is named with its line.
+    QFile bad(folder + QLatin1String(store::kAcessoFile));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("usuario=SYSDBA\nporta=30a0\n");
+    bad.close();
+    try {
+        store::leAcesso(folder);
+        QFAIL("a bad port must be refused");
+    } catch (const VelardaError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("linha 2")), qPrintable(e.message()));
+    }
 }
 
 void TestDataModule::bdIniRules()

@@ -90,24 +90,12 @@ SaveOutcome RunRecorder::recusa(const QString &text, SaveOutcome::Kind kind)
     return o;
 }
 
-// A connection the server dropped (restart, network, the file moved away
-// and back) still looks open; one cheap statement tells, and a reopen
-// brings it back before anything is written.
+// The file moved away and back, the server restarted: reopened before
+// anything is written.
 bool RunRecorder::conexaoPronta(QString *why)
 {
-    QSqlDatabase db = database();
-    if (db.isOpen()) {
-        QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("select 1 from rdb$database")) && probe.next())
-            return true;
-    }
-    db.close();
-    if (db.open())
-        return true;
-    *why = db.lastError().databaseText().trimmed();
-    if (why->isEmpty())
-        *why = db.lastError().text();
-    return false;
+    bool reaberta = false;
+    return store::conexaoPronta(database(), &reaberta, why);
 }
 
 QString RunRecorder::checaNormal(const SaveRequest &r, QString *colVenc, QString *colPerd)

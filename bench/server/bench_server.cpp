@@ -1,0 +1,177 @@
+// The operator's two waits at the lanes, the car look-up and "Salvar" of a
+// pair, on a season's database (2,000 cars, 50,000 runs) opened two ways,
+// alternating in each iteration: by the embedded engine, as a station alone
+// works, and through the office's Firebird server on 127.0.0.1, as every
+// computer of a networked office works (the main one included).
+
+#include "BenchMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "CommandQueue.h"
+#include "Connection.h"
+#include "Dialogs.h"
+#include "ErrorHook.h"
+#include "FirebirdServer.h"
+#include "LaneEntry.h"
+#include "ProgramFolder.h"
+#include "RunLog.h"
+#include "RunRecorder.h"
+#include "SqlExec.h"
+#include "TDM.h"
+#include "TestDatabase.h"
+
+namespace {
+
+struct Office {
+    TestDatabase db{schema::SeedSize::Season};
+    FirebirdServer server;
+    TDM dm;
+    CommandQueue queue;
+    RunLog log;
+    std::unique_ptr<LaneEntry> lanes;
+    RunRecorder rec{QLatin1String(TDM::kConnection), &log};
+    int camp = 0, evento = 0, categ = 0;
+    QString placaA, placaB;
+    QString embutido, servidor;
+
+    Office()
+    {
+        if (!db.isValid())
+            qFatal("%s", qPrintable(db.error()));
+        const QString folder = db.folder() + QLatin1Char('/');
+        if (!server.start(folder))
+            qFatal("%s", qPrintable(server.output));
+        embutido = db.path();
+        // By address, as a registration computer reaches it (acesso.ini
+        // carries the port and the password).
+        servidor = QStringLiteral("127.0.0.1:") + db.path();
+        setProgramFolder(folder + QStringLiteral("fora/"));
+        QDir().mkpath(folder + QStringLiteral("fora"));
+        QFile::copy(folder + QStringLiteral("acesso.ini"), folder + QStringLiteral("fora/acesso.ini"));
+        dm.openDatabase(embutido);
+        camp = value("select first 1 codigo from campeonato where jeep='N'").toInt();
+        evento = value("select max(codigo) from evento where cod_campeonato=?", {camp}).toInt();
+        categ = value("select codigo from categoria where cod_campeonato=? and sigla='TRA'", {camp}).toInt();
+        QSqlQuery q = store::exec(db.db(),
+                                  QStringLiteral("select first 2 v.placa from inscricao i join veiculo v on "
+                                                 "v.codigo=i.cod_veiculo where i.cod_evento=? and i.cod_categoria=? "
+                                                 "and i.valido='S' order by v.placa"),
+                                  {evento, categ});
+        q.next();
+        placaA = q.value(0).toString();
+        q.next();
+        placaB = q.value(0).toString();
+        lanes = std::make_unique<LaneEntry>(&dm, &queue);
+    }
+
+    // The data module, the lanes and the recorder all use the one named
+    // connection: reopening it switches them together.
+    void usa(const QString &line)
+    {
+        dm.openDatabase(line);
+        dm.qryCampeonato->close();
+        dm.qryCampeonato->setParam(QStringLiteral("codigo"), camp);
+        dm.qryEvento->setParam(QStringLiteral("codigo"), evento);
+        dm.qryCampeonato->open();
+        lanes->categoriaLista('A', categ);
+        lanes->categoriaLista('B', categ);
+    }
+
+    QVariant value(const char *sql, const QVariantList &values = {})
+    {
+        QSqlQuery q = store::exec(db.db(), QLatin1String(sql), values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+LaneValues corrida(double reacao, double tpista)
+{
+    LaneValues v;
+    v.REACAO = reacao;
+    v.TPISTA = tpista;
+    v.TFINAL = reacao + tpista;
+    v.VEL_FINAL = 180;
+    return v;
+}
+
+// One measurement on each connection: `work` returns its own time in ms
+// (negative when it failed), so set-up steps stay outside. The server's time
+// is the reported one; the counters give both medians and their ratio.
+template <class Work>
+void sideBySide(benchmark::State &state, Office &o, Work work)
+{
+    std::vector<double> server, embedded;
+    for (auto _ : state) {
+        o.usa(o.servidor);
+        const double s = work();
+        o.usa(o.embutido);
+        const double e = work();
+        if (s < 0 || e < 0)
+            state.SkipWithError("the work failed");
+        embedded.push_back(e);
+        server.push_back(s);
+        state.SetIterationTime(s / 1000.0);
+    }
+    state.counters["servidor_ms"] = median(server);
+    state.counters["embutido_ms"] = median(embedded);
+    state.counters["razao"] = median(embedded) > 0 ? median(server) / median(embedded) : 0;
+}
+
+}  // namespace
+
+static void BM_CarLookup_ServidorVsEmbutido(benchmark::State &state)
+{
+    Office &o = keptForTheRun<Office>();
+    sideBySide(state, o, [&] {
+        QElapsedTimer t;
+        t.start();
+        return o.lanes->buscaCarro('A', o.placaA, 1, QStringLiteral("1")) ? msSince(t) : -1.0;
+    });
+}
+
+static void BM_Salvar_ServidorVsEmbutido(benchmark::State &state)
+{
+    Office &o = keptForTheRun<Office>();
+    sideBySide(state, o, [&] {
+        if (!o.lanes->buscaCarro('A', o.placaA, 1, QStringLiteral("1"))
+            || !o.lanes->buscaCarro('B', o.placaB, 1, QStringLiteral("1")))
+            return -1.0;
+        o.lanes->labels('A').bateria = o.lanes->labels('B').bateria = QStringLiteral("1");
+        SaveRequest r;
+        o.lanes->preenche(r);
+        r.a.values = corrida(0.2, 7.5);
+        r.b.values = corrida(0.3, 7.9);
+        r.codEvento = o.evento;
+        r.codCampeonato = o.camp;
+        r.ladoPista = QStringLiteral("E");
+        o.log.add(QStringLiteral("fim"));
+        QElapsedTimer t;
+        t.start();
+        return o.rec.salvar(r).saved() ? msSince(t) : -1.0;
+    });
+}
+
+BENCHMARK(BM_CarLookup_ServidorVsEmbutido)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_Salvar_ServidorVsEmbutido)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv, [] { static dlg::ScriptedDialogs dialogs; });
+}
