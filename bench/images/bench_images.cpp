@@ -5,12 +5,14 @@
 
 #include "BenchMain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
 #include "AoVivo.h"
+#include "PngWriter.h"
 #include "ProgramFolder.h"
 #include "RunPairs.h"
 #include "SqlExec.h"
@@ -103,7 +105,36 @@ static void BM_FaixasDoEvento500(benchmark::State &state)
 }
 BENCHMARK(BM_FaixasDoEvento500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The bare cost: 500 blank strips written as PNG.
+// Composing alone, no file: 500 strips.
+static void BM_Desenha500(benchmark::State &state)
+{
+    Evento &e = keptForTheRun<Evento>();
+    const QVector<Corrida> corridas = corridasDoEvento(e.db.db(), e.evento);
+    const QImage fundo = fundoFaixa();
+    for (auto _ : state)
+        for (const Corrida &r : corridas)
+            benchmark::DoNotOptimize(desenhaFaixa(faixaDe(corridas, r), fundo));
+}
+BENCHMARK(BM_Desenha500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One strip's PNG into memory; bytes reported as png_bytes.
+static void BM_PngDeUmaFaixa(benchmark::State &state)
+{
+    Evento &e = keptForTheRun<Evento>();
+    const QVector<Corrida> corridas = corridasDoEvento(e.db.db(), e.evento);
+    const QImage img = desenhaFaixa(faixaDe(corridas, corridas.first()), fundoFaixa());
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        escrevePng(img, &b, nullptr);
+        bytes = b.size();
+    }
+    state.counters["png_bytes"] = double(bytes);
+}
+BENCHMARK(BM_PngDeUmaFaixa)->Unit(benchmark::kMillisecond);
+
+// The bare cost: 500 blank strips written by Qt's own PNG writer.
 static void BM_Baseline500BlankPng(benchmark::State &state)
 {
     Evento &e = keptForTheRun<Evento>();
@@ -111,7 +142,7 @@ static void BM_Baseline500BlankPng(benchmark::State &state)
     vazia.fill(Qt::transparent);
     for (auto _ : state)
         for (int i = 0; i < 500; ++i)
-            vazia.save(e.pasta + QStringLiteral("vazia%1.png").arg(i), "png", kQualidadePng);
+            vazia.save(e.pasta + QStringLiteral("vazia%1.png").arg(i), "png");
 }
 BENCHMARK(BM_Baseline500BlankPng)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "TimeDrawing.h"
 
 #include "Formats.h"
+#include "PngWriter.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
@@ -11,7 +12,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace images {
 
@@ -242,19 +246,36 @@ QImage desenhaCartao(const Cartao &c, const QImage &foto, const QImage &fundo)
 
 bool gravaImagem(const QImage &image, const QString &path, const char *format, int quality, QString *erro)
 {
-    QSaveFile arquivo(path);
+    // Not QSaveFile: its commit waits for the disk (fsync) on every file,
+    // which made a whole event's strips several times slower. The rename
+    // alone is what keeps a reader from seeing half a picture.
+    const QString temporario = path + QStringLiteral(".tmp");
+    QFile arquivo(temporario);
     QString motivo;
-    if (!arquivo.open(QIODevice::WriteOnly)) {
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         motivo = arquivo.errorString();
     } else {
-        QImageWriter w(&arquivo, format);
-        w.setQuality(quality);
-        if (!w.write(image)) {
-            motivo = w.errorString();
-            arquivo.cancelWriting();
-        } else if (!arquivo.commit()) {
+        bool escrito;
+        if (qstrcmp(format, "png") == 0) {
+            escrito = escrevePng(image, &arquivo, &motivo);
+        } else {
+            QImageWriter w(&arquivo, format);
+            w.setQuality(quality);
+            escrito = w.write(image);
+            if (!escrito)
+                motivo = w.errorString();
+        }
+        arquivo.close();
+        if (escrito && arquivo.error() != QFileDevice::NoError) {
+            escrito = false;
             motivo = arquivo.errorString();
         }
+        if (escrito && std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(path).constData()) != 0) {
+            escrito = false;
+            motivo = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (!escrito)
+            QFile::remove(temporario);
     }
     if (motivo.isEmpty())
         return true;

@@ -36,8 +36,8 @@ QImage desenhaCartao(const Cartao &c, const QImage &foto, const QImage &fundo);
 // sees half a picture and a failure leaves the old file. On failure returns
 // false with *erro naming the file.
 bool gravaImagem(const QImage &image, const QString &path, const char *format, int quality, QString *erro);
-// The PNG writing setting: fast compression, a strip is mostly transparent.
-inline constexpr int kQualidadePng = 90;
+// PNG goes through escrevePng, which takes no quality.
+inline constexpr int kQualidadePng = -1;
 inline constexpr int kQualidadeJpeg = 90;
 
 // Creates a folder and its parents when missing; false with *erro naming it.
