@@ -29,6 +29,8 @@ QTableView *grade(const char *nome, NamedQuery *q, const QList<GridColumn> &colu
     auto *g = new QTableView(parent);
     g->setObjectName(QLatin1String(nome));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid, so the buttons are reached from the keyboard.
+    g->setTabKeyNavigation(false);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
     (new QueryTableModel(q, colunas, parent))->bindView(g);

@@ -33,6 +33,8 @@ QTableWidget *grade(const char *nome, const QStringList &titulos, QWidget *paren
     g->setObjectName(QLatin1String(nome));
     g->setHorizontalHeaderLabels(titulos);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid, so the buttons are reached from the keyboard.
+    g->setTabKeyNavigation(false);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);

@@ -64,10 +64,11 @@ void desenhaLado(QPainter &p, QChar lado, const Corrida &c)
 {
     const QRect pn = painel(lado);
     const bool direita = lado == QLatin1Char('A');
-    // Lane A reads from the middle outwards, lane B is its mirror image.
+    // The names run from the middle outwards and the number sits at the
+    // outer edge: lane B is lane A's mirror image.
     const int dentro = direita ? Qt::AlignLeft : Qt::AlignRight;
     const int fora = direita ? Qt::AlignRight : Qt::AlignLeft;
-    const int largNome = 260;
+    const int largNome = 240;
     const QRect nomes(direita ? pn.left() + 14 : pn.right() - 14 - largNome, 0, largNome, 0);
     escreve(p, QRect(pn.left() + 14, pn.top() + 6, pn.width() - 28, 28), dentro, legendaCategoria(c), fonte(20),
             kRotulo);
@@ -87,7 +88,8 @@ void desenhaLado(QPainter &p, QChar lado, const Corrida &c)
     };
     const int largCel = (pn.width() - 28) / 3;
     for (int i = 0; i < 6; ++i) {
-        const int col = direita ? i % 3 : 2 - i % 3;
+        // The values keep their reading order on both lanes.
+        const int col = i % 3;
         const QRect cel(pn.left() + 14 + col * largCel, pn.top() + 130 + (i / 3) * 62, largCel - 6, 60);
         escreve(p, QRect(cel.left(), cel.top(), cel.width(), 20), dentro, QString::fromUtf8(valores[i].rotulo),
                 fonte(16), kRotulo);
@@ -103,7 +105,7 @@ void desenhaMarca(QPainter &p, QChar lado, Marca m)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(corMarca(m)));
     p.drawRect(r);
-    escreve(p, r.adjusted(10, 0, -10, 0), Qt::AlignHCenter, QString::fromLatin1(textos[int(m)]), fonte(18, true),
+    escreve(p, r.adjusted(10, 0, -10, 0), Qt::AlignHCenter, QString::fromLatin1(textos[int(m)]), fonte(16, true),
             Qt::white);
 }
 
@@ -112,7 +114,7 @@ void desenhaMarca(QPainter &p, QChar lado, Marca m)
 QRect areaMarca(QChar lado)
 {
     const QRect pn = painel(lado);
-    const int w = 190, h = 30;
+    const int w = 216, h = 30;
     return QRect(lado == QLatin1Char('A') ? pn.right() - 14 - w + 1 : pn.left() + 14, pn.top() + 94, w, h);
 }
 
