@@ -47,7 +47,7 @@ QVector<Corrida> le(QSqlQuery &q)
     return out;
 }
 
-// The first run of one lane paired with r, as the design's query gives it.
+// The first run (by code) of one lane that ran beside r.
 const Corrida *parceiro(const QVector<Corrida> &corridas, const Corrida &r, QChar inicioLado)
 {
     if (!r.data.isValid() || !r.hora.isValid())
