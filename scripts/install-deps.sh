@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libgl-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server
-  libqrencode-dev
+  libqrencode-dev libpng-dev
   fonts-liberation fonts-dseg
   poppler-utils xvfb xauth xdotool
   libbenchmark-dev googletest

@@ -1,5 +1,6 @@
 #include "StationMenus.h"
 
+#include "AoVivo.h"
 #include "Cadastros.h"
 #include "ConsoleMenu.h"
 #include "Relatorios.h"
@@ -7,6 +8,7 @@
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
 #include "ErrorHook.h"
+#include "ImagesMenu.h"
 #include "RoundsMenu.h"
 #include "RunRecorder.h"
 #include "TDM.h"
@@ -45,12 +47,26 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
         {"SepararPilotosporTempo1", &reports::SepararPilotosporTempo1Click},
         {"ResultadodeTempos1", &reports::ResultadodeTempos1Click},
         {"RankLargadas1", &reports::RankLargadas1Click},
+        {"ImagemTempoVeiculo1", &images::ImagemTempoVeiculo1Click},
+        {"ImagemTempoVideos1", &images::ImagemTempoVideos1Click},
     };
     for (const auto &c : entradas) {
         auto open = c.open;
         menu->setOpener(QLatin1String(c.entry), [open, dm](QWidget *parent) { open(dm, parent); });
     }
     ligaPublicacao(principal, dm);
+    ligaImagemAoVivo(principal, dm);
+}
+
+images::AoVivo *ligaImagemAoVivo(TfrmPrincipal *principal, TDM *dm)
+{
+    auto *aoVivo = new images::AoVivo(QLatin1String(TDM::kConnection), [dm] { return dm->codEvento(); }, principal);
+    // Queued, like the publishing: the picture is made once "Salvar" has returned.
+    QObject::connect(principal->recorder(), &RunRecorder::saved, aoVivo, &images::AoVivo::runSaved,
+                     Qt::QueuedConnection);
+    QObject::connect(aoVivo, &images::AoVivo::errorOccurred, principal,
+                     [](const QString &m) { errorhook::report(m); });
+    return aoVivo;
 }
 
 web::WebAutoPublisher *ligaPublicacao(TfrmPrincipal *principal, TDM *dm)

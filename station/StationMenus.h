@@ -12,3 +12,9 @@ class WebAutoPublisher;
 // The "Web" button's window and the automatic publishing after each save;
 // the publisher belongs to the main window.
 web::WebAutoPublisher *ligaPublicacao(TfrmPrincipal *principal, TDM *dm);
+
+namespace images {
+class AoVivo;
+}
+// "ao_vivo.png" after each save while the option is on; belongs to the main window.
+images::AoVivo *ligaImagemAoVivo(TfrmPrincipal *principal, TDM *dm);

@@ -1,5 +1,6 @@
 #include "TfrmCofiguracoes.h"
 
+#include "AoVivo.h"
 #include "BdIni.h"
 #include "CommandQueue.h"
 #include "ConsoleLook.h"
@@ -12,6 +13,7 @@
 #include "RadioGroup.h"
 #include "TDM.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,6 +86,13 @@ TfrmCofiguracoes::TfrmCofiguracoes(TDM *dm, QWidget *parent, const ControllerPan
     rgMonitor = new RadioGroup(QStringLiteral("rgMonitor"), QStringLiteral("Opções"),
                                {QStringLiteral("1"), QStringLiteral("2")}, {}, monitor);
     monitorLayout->addWidget(rgMonitor);
+    // For live streams: kept in imagens.ini, read again at every save.
+    auto *aoVivo = new QCheckBox(QStringLiteral("Gravar imgTempCcarro/ao_vivo.png a cada Salvar (transmissão ao vivo)"),
+                                 monitor);
+    aoVivo->setObjectName(QStringLiteral("cbImagemAoVivo"));
+    aoVivo->setChecked(images::aoVivoLigado());
+    connect(aoVivo, &QCheckBox::toggled, this, [](bool on) { images::setAoVivoLigado(on); });
+    monitorLayout->addWidget(aoVivo);
     monitorLayout->addStretch();
     m_tabs->addTab(monitor, QStringLiteral("Monitor TV"));
 

@@ -92,18 +92,23 @@ QString pastaPdfEvento(const QDate &data)
     return programFolder() + QStringLiteral("PDF/") + fmt::soDigitos(data.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
-QString nomeArquivoPdf(const QString &sigla)
+QString nomeSeguro(const QString &texto, const QString &seVazio)
 {
-    QString name = sigla.trimmed();
+    QString name = texto.trimmed();
     for (QChar &c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('*')
             || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>')
-            || c == QLatin1Char('|') || c.unicode() < 32)
+            || c == QLatin1Char('|') || c.unicode() < 32 || c.unicode() == 127)
             c = QLatin1Char('-');
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("categoria");
-    return name + QStringLiteral(".pdf");
+    if (name.count(QLatin1Char('.')) == name.size())
+        return seVazio;
+    // A leading dot would hide the file or folder from the operator.
+    for (int i = 0; i < name.size() && name.at(i) == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('-');
+    return name;
 }
+
+QString nomeArquivoPdf(const QString &sigla) { return nomeSeguro(sigla, QStringLiteral("categoria")) + QStringLiteral(".pdf"); }
 
 Saida saidaPadrao()
 {

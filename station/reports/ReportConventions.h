@@ -49,6 +49,10 @@ void setPastaArrancada(const QString &folder);  // empty restores the default
 // Where the classification PDFs of every category go: "PDF/<yyyymmdd>" in
 // the program folder, the event date's digits.
 QString pastaPdfEvento(const QDate &data);
+// A text made fit to be one file or folder name: characters a name cannot
+// hold (path separators, control characters) become "-", and so do leading
+// dots; a text of nothing but dots (or nothing) gives seVazio.
+QString nomeSeguro(const QString &texto, const QString &seVazio);
 // A file name from a category's short code: characters a file name cannot
 // hold become "-".
 QString nomeArquivoPdf(const QString &sigla);
