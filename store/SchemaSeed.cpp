@@ -247,7 +247,7 @@ private:
         const int entered = std::min<int>(m_sizes.carsPerEvent, cars.size());
         // A different slice of the field comes to each event.
         const int offset = static_cast<int>(m_random() % static_cast<unsigned>(cars.size()));
-        QTime hour(9, 0);
+        const int pairsPerHeat = (entered + 1) / 2;
         for (int i = 0; i < entered; ++i) {
             const int car = cars.at((offset + i) % cars.size());
             const int category = categories.at(i % categories.size());
@@ -256,10 +256,11 @@ private:
             exec(m_inscription, {codEvento, category, car, approved ? QStringLiteral("S") : QStringLiteral("N")});
             if (!approved)
                 continue;
-            for (int r = 0; r < m_sizes.runsPerCar; ++r) {
-                hour = hour.addSecs(7);
-                insertRun(codEvento, car, category, date, hour, r, i);
-            }
+            // Cars race two by two, each heat after the last: a car and the
+            // next one share the moment of their run, on opposite lanes, so
+            // the time images find their pairs.
+            for (int r = 0; r < m_sizes.runsPerCar; ++r)
+                insertRun(codEvento, car, category, date, QTime(9, 0).addSecs((r * pairsPerHeat + i / 2) * 30), r, i);
         }
     }
 

@@ -476,17 +476,19 @@ private slots:
             QVERIFY2(q.exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"),
                      qPrintable(q.lastError().text()));
         };
-        dropKiosk();
-        k.type("0");
-        QCOMPARE(k.numbers().size(), 12);  // 10, 100 ... 109, 110
-        QVERIFY(k.status().isEmpty());
-        QCOMPARE(k.dm.reconexoes(), 1);
-        // and the car chosen before the drop is still the one whose runs open
-        k.key(Qt::Key_Plus);
         auto attachment = [] {
             QSqlQuery q(QSqlDatabase::database(QLatin1String(kiosk::TDM::kConnection), false));
             return q.exec("select current_connection from rdb$database") && q.next() ? q.value(0).toLongLong() : -1;
         };
+        const qlonglong first = attachment();
+        dropKiosk();
+        k.type("0");
+        QCOMPARE(k.numbers().size(), 12);  // 10, 100 ... 109, 110
+        QVERIFY(k.status().isEmpty());
+        // Reconnected, by the kiosk or already by the query that met the drop.
+        QVERIFY(attachment() > 0 && attachment() != first);
+        // and the car chosen before the drop is still the one whose runs open
+        k.key(Qt::Key_Plus);
         const qlonglong before = attachment();
         dropKiosk();
         QTest::keyClick(k.box(), Qt::Key_Enter);  // "100" has no runs: the red notice, not an error

@@ -190,12 +190,15 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     QVERIFY(f.lanes->buscaCarro('A', pa, 1, QStringLiteral("T")));
     f.poe('B', dia, f.carro(dia));
     const int results = f.scalar("select count(*) from resultados");
+    // The demo data has a morning of training of its own.
+    const int treinos = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
     SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0), LaneFixture::corrida(0.3, 8.5));
     QVERIFY(f.rec->salvar(r).saved());
     QCOMPARE(f.scalar("select count(*) from resultados"), results);
-    QSqlQuery q = store::exec(f.t.db(), QStringLiteral("select placa, piloto, veiculo, lado_pista, status, reacao, "
-                                                       "tpista, tfinal, bateria, vel_final, cod_evento "
-                                                       "from result_treinos"));
+    QSqlQuery q = store::exec(f.t.db(),
+                              QStringLiteral("select placa, piloto, veiculo, lado_pista, status, reacao, "
+                                             "tpista, tfinal, bateria, vel_final, cod_evento "
+                                             "from result_treinos where codigo > %1").arg(treinos));
     QVERIFY(q.next());
     // Narrower columns keep the first characters rather than refusing the run.
     QCOMPARE(q.value(0).toString(), QStringLiteral("12345"));
