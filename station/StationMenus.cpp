@@ -61,9 +61,17 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
 images::AoVivo *ligaImagemAoVivo(TfrmPrincipal *principal, TDM *dm)
 {
     auto *aoVivo = new images::AoVivo(QLatin1String(TDM::kConnection), [dm] { return dm->codEvento(); }, principal);
-    // Queued, like the publishing: the picture is made once "Salvar" has returned.
-    QObject::connect(principal->recorder(), &RunRecorder::saved, aoVivo, &images::AoVivo::runSaved,
-                     Qt::QueuedConnection);
+    // The saved run's own keys, handed over once "Salvar" has returned, like
+    // the publishing's turn: the picture never adds to a save.
+    QObject::connect(principal->recorder(), &RunRecorder::committed, aoVivo,
+                     [aoVivo](const SaveRequest &, const SaveOutcome &outcome) {
+                         QList<int> resultados;
+                         for (const StoredRow &row : outcome.rows)
+                             if (row.table == QLatin1String("RESULTADOS"))
+                                 resultados << row.codigo;
+                         QMetaObject::invokeMethod(
+                             aoVivo, [aoVivo, resultados] { aoVivo->runSaved(resultados); }, Qt::QueuedConnection);
+                     });
     QObject::connect(aoVivo, &images::AoVivo::errorOccurred, principal,
                      [](const QString &m) { errorhook::report(m); });
     return aoVivo;

@@ -157,17 +157,22 @@ static void BM_AoVivoAposCommit(benchmark::State &state)
         state.PauseTiming();
         const QTime hora = QTime(23, 0).addSecs(segundo++ * 10);
         store::Transacao tr(t.db.db());
-        for (int lado = 0; lado < 2; ++lado)
-            store::exec(t.db.db(),
-                        QStringLiteral("insert into resultados (cod_evento, cod_veiculo, cod_categoria, lado_pista, "
-                                       "status, bateria, data, hora, reacao, tpes, t100, tpista, vel_final, tfinal) "
-                                       "values (?, ?, ?, ?, 'Valido', '1', '2024-03-05', ?, 0.2, 1.9, 5.1, 7.4, 180, ?)"),
-                        {t.evento, lado ? t.v2 : t.v1, t.categ,
-                         lado ? QStringLiteral("Direita") : QStringLiteral("Esquerda"), hora, 7.6 + lado * 0.1});
+        QList<int> salvos;
+        for (int lado = 0; lado < 2; ++lado) {
+            QSqlQuery q = store::exec(
+                t.db.db(),
+                QStringLiteral("insert into resultados (cod_evento, cod_veiculo, cod_categoria, lado_pista, "
+                               "status, bateria, data, hora, reacao, tpes, t100, tpista, vel_final, tfinal) "
+                               "values (?, ?, ?, ?, 'Valido', '1', '2024-03-05', ?, 0.2, 1.9, 5.1, 7.4, 180, ?) "
+                               "returning codigo"),
+                {t.evento, lado ? t.v2 : t.v1, t.categ, lado ? QStringLiteral("Direita") : QStringLiteral("Esquerda"),
+                 hora, 7.6 + lado * 0.1});
+            salvos << (q.next() ? q.value(0).toInt() : 0);
+        }
         tr.commit();
         state.ResumeTiming();
         const int antes = int(gravado.size());
-        t.vivo->runSaved();
+        t.vivo->runSaved(salvos);
         while (gravado.size() == antes)
             if (!gravado.wait(5000)) {
                 state.SkipWithError("ao_vivo.png was not written");

@@ -31,45 +31,35 @@ AoVivo::AoVivo(const QString &connectionName, std::function<int()> codEvento, QO
 {
     // One worker keeps the pictures in the order of the saves.
     m_pool.setMaxThreadCount(1);
-    try {
-        m_ultimo = ultimoCodigo();
-    } catch (const VelardaError &) {
-        m_ultimo = -1;  // no database yet: learnt at the first save
-    }
 }
 
 AoVivo::~AoVivo() { m_pool.waitForDone(); }
 
 bool AoVivo::espera(int ms) { return m_pool.waitForDone(ms); }
 
-int AoVivo::ultimoCodigo()
+void AoVivo::runSaved(const QList<int> &resultados)
 {
-    QSqlQuery q = store::exec(QSqlDatabase::database(m_connection, false),
-                              QStringLiteral("select max(codigo) from resultados"));
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
-void AoVivo::runSaved()
-{
-    if (!aoVivoLigado())
+    if (resultados.isEmpty() || !aoVivoLigado())
         return;
     Faixa faixa;
     try {
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         const int evento = m_codEvento();
-        // The newest run of this event stored since the last picture; a
-        // training heat stores none, and then there is nothing new to show.
+        // The newest lane run the save stored (its shark-tank copies are no lane).
+        QStringList chaves;
+        for (int codigo : resultados)
+            chaves << QString::number(codigo);
         QSqlQuery q = store::exec(db,
                                   QStringLiteral("select first 1 codigo, data, hora from resultados where cod_evento = ? "
-                                                 "and sharktank = 'N' and codigo > ? order by codigo desc"),
-                                  {evento, m_ultimo});
+                                                 "and sharktank = 'N' and codigo in (%1) order by codigo desc")
+                                      .arg(chaves.join(QLatin1Char(','))),
+                                  {evento});
         if (!q.next())
             return;
         Corrida r;
         r.codigo = q.value(0).toInt();
         r.data = q.value(1).toDate();
         r.hora = q.value(2).toTime();
-        m_ultimo = r.codigo;
         faixa = faixaDe(corridasPerto(db, evento, r.data, r.hora), r);
     } catch (const VelardaError &e) {
         emit errorOccurred(QStringLiteral("Imagem ao vivo: %1").arg(e.message()));

@@ -22,8 +22,7 @@ QString arquivoAoVivo();  // imgTempCcarro/ao_vivo.png in the program folder
 class AoVivo : public QObject {
     Q_OBJECT
 public:
-    // The current event is asked at each save. The newest run stored when
-    // this is made is the last one already shown.
+    // The current event is asked at each save.
     AoVivo(const QString &connectionName, std::function<int()> codEvento, QObject *parent = nullptr);
     ~AoVivo() override;
 
@@ -31,8 +30,9 @@ public:
     bool espera(int ms = 30000);
 
 public slots:
-    // A save just ended (connect it queued).
-    void runSaved();
+    // A save just ended (call it once the save has returned) with the keys
+    // of the RESULTADOS rows it stored; a training heat stores none.
+    void runSaved(const QList<int> &resultados);
 
 signals:
     void gravado(const QString &path);
@@ -40,10 +40,8 @@ signals:
     void errorOccurred(const QString &message);
 
 private:
-    int ultimoCodigo();
     QString m_connection;
     std::function<int()> m_codEvento;
-    int m_ultimo = -1;
     QThreadPool m_pool;
 };
 

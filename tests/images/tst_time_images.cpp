@@ -321,16 +321,15 @@ void TestTimeImages::liveStripReplacesItsFile()
     QSignalSpy erros(&vivo, &AoVivo::errorOccurred);
     const QString arquivo = p.db.folder() + QStringLiteral("/imgTempCcarro/ao_vivo.png");
 
-    p.corre(a, "Esquerda", "10:00:00", 8.0);
-    vivo.runSaved();  // option off
+    const int antes = p.corre(a, "Esquerda", "10:00:00", 8.0);
+    vivo.runSaved({antes});  // option off
     QVERIFY(vivo.espera());
     QVERIFY(!QFileInfo::exists(arquivo));
 
     setAoVivoLigado(true);
     QVERIFY(aoVivoLigado());
-    p.corre(a, "Esquerda", "10:05:00", 8.0, "Queimou");
-    p.corre(b, "Direita", "10:05:00", 7.9);
-    vivo.runSaved();
+    const int queimou = p.corre(a, "Esquerda", "10:05:00", 8.0, "Queimou");
+    vivo.runSaved({queimou, p.corre(b, "Direita", "10:05:00", 7.9)});
     QVERIFY(gravados.wait(10000));
     QCOMPARE(gravados.last().first().toString(), arquivo);
     QImage img(arquivo);
@@ -339,13 +338,12 @@ void TestTimeImages::liveStripReplacesItsFile()
     QCOMPARE(marca(img, QLatin1Char('A')), corMarca(Marca::Queima));
 
     // A training heat stores no run: nothing new to show.
-    vivo.runSaved();
+    vivo.runSaved({});
     QVERIFY(vivo.espera());
     QCoreApplication::processEvents();
     QCOMPARE(gravados.size(), 1);
 
-    p.corre(b, "Direita", "10:09:00", 7.9, "Desclass");
-    vivo.runSaved();
+    vivo.runSaved({p.corre(b, "Direita", "10:09:00", 7.9, "Desclass")});
     QVERIFY(gravados.wait(10000));
     img = QImage(arquivo);
     QCOMPARE(marca(img, QLatin1Char('B')), corMarca(Marca::Desc));
