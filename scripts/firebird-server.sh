@@ -84,9 +84,15 @@ create or alter user SYSDBA password '$password' using plugin Srp;
 commit;
 SQL
   # The user must be in our own database, or every login would fail later.
-  FIREBIRD="$ROOT" FIREBIRD_LOCK="$LOCK" FIREBIRD_TMP="$ROOT/tmp" isql-fb -q -user SYSDBA "$ROOT/security3.fdb" \
-    <<< "select count(*) from plg\$srp where plg\$user_name = 'SYSDBA';" | grep -Eq '^ *1 *$' \
-    || { echo "Não foi possível criar o usuário do servidor Firebird em $ROOT/security3.fdb" >&2; exit 1; }
+  # The answer is read whole before looking at it: a grep -q that stops at
+  # the match would leave isql writing into a closed pipe, and pipefail
+  # would then report a user that is there as missing.
+  local found
+  found="$(FIREBIRD="$ROOT" FIREBIRD_LOCK="$LOCK" FIREBIRD_TMP="$ROOT/tmp" isql-fb -q -user SYSDBA "$ROOT/security3.fdb" \
+    <<< "select count(*) from plg\$srp where plg\$user_name = 'SYSDBA';" || true)"
+  grep -Eq '^ *1 *$' <<< "$found" \
+    || { echo "Não foi possível criar o usuário do servidor Firebird em $ROOT/security3.fdb" >&2
+         echo "$found" >&2; exit 1; }
   touch "$ROOT/usuarios.ok"
   local tmp="$FOLDER/acesso.ini.tmp"
   printf 'usuario=SYSDBA\nsenha=%s\nporta=%s\n' "$password" "$PORT" > "$tmp"
