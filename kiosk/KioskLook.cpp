@@ -284,7 +284,10 @@ QPushButton *botaoTecla(const QString &caption, const QString &objectName, QWidg
 }
 
 GradeModel::GradeModel(NamedQuery *query, const QList<GridColumn> &columns, int rowHeight, QObject *parent)
-    : QueryTableModel(query, columns, parent), m_rowHeight(rowHeight)
+    : QueryTableModel(query, columns, parent),
+      m_rowHeight(rowHeight),
+      m_fonte(fonte(rowHeight * 62 / 100)),
+      m_fonteAtual(fonte(rowHeight * 62 / 100, true))
 {
 }
 
@@ -300,8 +303,9 @@ QVariant GradeModel::data(const QModelIndex &index, int role) const
         if (v.typeId() == QMetaType::QTime)
             return v.toTime().toString(QStringLiteral("hh:mm"));
     }
+    // Asked for every cell of every paint: built once, not per cell.
     if (role == Qt::FontRole)
-        return fonte(m_rowHeight * 62 / 100, index.row() == query()->currentIndex());
+        return index.row() == query()->currentIndex() ? m_fonteAtual : m_fonte;
     return QueryTableModel::data(index, role);
 }
 
@@ -309,7 +313,7 @@ void GradeModel::prepara(QTableView *view)
 {
     bindView(view);
     view->setFocusPolicy(Qt::NoFocus);
-    view->setFont(fonte(m_rowHeight * 62 / 100));
+    view->setFont(m_fonte);
     view->horizontalHeader()->setFont(fonte(m_rowHeight * 48 / 100, true));
     view->horizontalHeader()->setHighlightSections(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

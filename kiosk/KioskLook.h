@@ -76,6 +76,8 @@ public:
 
 private:
     int m_rowHeight;
+    QFont m_fonte;
+    QFont m_fonteAtual;  // the current row
 };
 
 // Places the panels on the window's background: header on top, footer the

@@ -153,7 +153,6 @@ int TDM::codCampeonato() const { return qryEvento->integer(QStringLiteral("COD_C
 void TDM::abrePilotosIniciais()
 {
     m_lista = Lista::Iniciais;
-    qryPiloto->close();
     qryPiloto->setSql({QStringLiteral("select first %1 %2 from VEICULO").arg(kInitialCount).arg(kCamposVeiculo),
                        QStringLiteral("ORDER BY CODIGO DESC")});
     qryPiloto->open();
@@ -165,7 +164,6 @@ void TDM::buscaPilotos(const QString &texto)
         throw VelardaError(QStringLiteral("O número do veículo tem no máximo %1 caracteres.").arg(kMaxNumero));
     m_lista = Lista::Busca;
     m_texto = texto;
-    qryPiloto->close();
     // The number is matched as text (1, 10, 11, 21 ...), so the order is the
     // text order as well. The typed text is a bound value, never SQL.
     qryPiloto->setSql({QStringLiteral("select first %1 %2 from VEICULO ").arg(kSearchCount).arg(kCamposVeiculo),
@@ -185,7 +183,6 @@ void TDM::fechaPilotos()
 
 void TDM::abreResultados()
 {
-    qryResultados->close();
     qryResultados->setParam(QStringLiteral("cod_evento"), codEvento());
     qryResultados->setParam(QStringLiteral("cod_veiculo"), qryPiloto->integer(QStringLiteral("CODIGO")));
     qryResultados->open();

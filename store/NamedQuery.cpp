@@ -96,8 +96,18 @@ QStringList NamedQuery::paramNames() const
 
 void NamedQuery::open()
 {
-    if (isOpen())
-        close();
+    // Reopening is one change for the listeners, told by afterOpen: a close
+    // announced first would have a grid drop every row and its selection
+    // only to rebuild them a moment later. Only a reopen that fails is
+    // announced as a close.
+    const bool reopening = isOpen();
+    if (reopening)
+        forget();
+    auto fail = [&](const QSqlError &error) {
+        if (reopening)
+            emit afterClose();
+        ::fail(QStringLiteral("Erro ao abrir consulta"), error);
+    };
     QStringList order;
     const QString statement = preparedSql(&order);
     QSqlQuery q(database());
@@ -115,22 +125,29 @@ void NamedQuery::open()
     if (!run()) {
         const QSqlError first = q.lastError();
         if (!store::retomaConexao(database()))
-            fail(QStringLiteral("Erro ao abrir consulta"), first);
+            fail(first);
         if (!run())
-            fail(QStringLiteral("Erro ao abrir consulta"), q.lastError());
+            fail(q.lastError());
     }
 
-    m_fields.clear();
-    m_fieldIndex.clear();
-    const QSqlRecord record = q.record();  // costly with NUMERIC columns: once per open
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = upper(record.fieldName(i));
-        m_fields.append(name);
-        if (!m_fieldIndex.contains(name))
-            m_fieldIndex.insert(name, i);
+    // The driver describes a result by asking the engine's system tables
+    // about every NUMERIC column, a statement of its own per column. The
+    // same statement text has the same columns, so a query reopened with new
+    // values (a kiosk's search on every key) asks only the first time.
+    if (statement != m_describedSql) {
+        m_fields.clear();
+        m_fieldIndex.clear();
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i) {
+            const QString name = upper(record.fieldName(i));
+            m_fields.append(name);
+            if (!m_fieldIndex.contains(name))
+                m_fieldIndex.insert(name, i);
+        }
+        m_describedSql = statement;
     }
     m_rows.clear();
-    const int columns = record.count();
+    const int columns = int(m_fields.size());
     while (q.next()) {
         QVector<QVariant> row(columns);
         for (int i = 0; i < columns; ++i)
@@ -148,12 +165,17 @@ void NamedQuery::close()
 {
     if (!isOpen())
         return;
+    forget();
+    emit afterClose();
+}
+
+void NamedQuery::forget()
+{
     m_rows.clear();
     m_current = -1;
     m_eof = m_bof = true;
     m_state = State::Inactive;
     m_changed.clear();
-    emit afterClose();
 }
 
 void NamedQuery::refresh()

@@ -104,6 +104,7 @@ signals:
     void afterClose();
 
 private:
+    void forget();  // closes without telling anyone
     void setCurrent(int row, bool force = false);
     QString preparedSql(QStringList *order) const;
     void requireOpen(const char *what) const;
@@ -112,6 +113,7 @@ private:
     QStringList m_sql;
     QHash<QString, QVariant> m_params;  // upper-case names
     QStringList m_fields;               // as the database names them (upper case)
+    QString m_describedSql;             // the statement m_fields were read from
     QHash<QString, int> m_fieldIndex;
     QVector<QVector<QVariant>> m_rows;
     QHash<QString, QPair<FieldFormat, QString>> m_formats;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 QueryTableModel::QueryTableModel(NamedQuery *query, const QList<GridColumn> &columns, QObject *parent)
@@ -17,34 +18,59 @@ QueryTableModel::QueryTableModel(NamedQuery *query, const QList<GridColumn> &col
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     });
     connect(query, &NamedQuery::afterScroll, this, [this] {
-        if (!m_view || m_syncing || !m_view->selectionModel())
+        // A row appended for an insert (or dropped by its cancel) arrives
+        // as a move to it.
+        if (m_query->recordCount() != m_rows && !m_syncing) {
+            reload();
             return;
-        m_syncing = true;
-        const int row = m_query->currentIndex();
-        if (row >= 0 && row < rowCount())
-            m_view->selectionModel()->setCurrentIndex(index(row, 0), QItemSelectionModel::ClearAndSelect
-                                                                      | QItemSelectionModel::Rows);
-        m_syncing = false;
+        }
+        if (!m_syncing)
+            selectInView(m_query->currentIndex());
     });
+    reload();
 }
 
 void QueryTableModel::reload()
 {
-    beginResetModel();
-    endResetModel();
-    if (m_view && m_view->selectionModel() && m_query && m_query->currentIndex() >= 0) {
-        m_syncing = true;
-        m_view->selectionModel()->setCurrentIndex(index(m_query->currentIndex(), 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_syncing = false;
+    // The columns are the model's own and never change; only the rows do.
+    // Telling the view just that (rows gone or added, the rest changed)
+    // spares it a reset, which rebuilds and restyles its headers: the kiosk
+    // pays that on every key of a search.
+    const int now = (m_query && m_query->isOpen()) ? m_query->recordCount() : 0;
+    // The view moves its current row off rows that go: that is no move of
+    // the query's, which already stands where it should.
+    const QScopedValueRollback<bool> guard(m_syncing, true);
+    if (now < m_rows) {
+        beginRemoveRows(QModelIndex(), now, m_rows - 1);
+        m_rows = now;
+        endRemoveRows();
+    } else if (now > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, now - 1);
+        m_rows = now;
+        endInsertRows();
     }
+    if (now > 0)
+        emit dataChanged(index(0, 0), index(now - 1, columnCount() - 1));
+    if (m_query)
+        selectInView(m_query->currentIndex());
+}
+
+void QueryTableModel::selectInView(int row)
+{
+    if (!m_view || !m_view->selectionModel() || row < 0 || row >= m_rows)
+        return;
+    // Selecting repaints and announces the row: not again for the row that
+    // is already the selected current one (every open passes here twice).
+    QItemSelectionModel *selection = m_view->selectionModel();
+    if (selection->currentIndex().row() == row && selection->isRowSelected(row, QModelIndex()))
+        return;
+    const QScopedValueRollback<bool> guard(m_syncing, true);
+    selection->setCurrentIndex(index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int QueryTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_query || !m_query->isOpen())
-        return 0;
-    return m_query->recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int QueryTableModel::columnCount(const QModelIndex &parent) const

@@ -37,9 +37,11 @@ public:
 
 private:
     void reload();
+    void selectInView(int row);
 
     QPointer<NamedQuery> m_query;
     QList<GridColumn> m_columns;
     QPointer<QTableView> m_view;
+    int m_rows = 0;  // the rows the views were told of
     bool m_syncing = false;
 };

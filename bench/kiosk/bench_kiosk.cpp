@@ -1,6 +1,8 @@
-// The kiosk on a season's database (2,000 cars, 50,000 runs): one keystroke in
-// the number box (search, runs of the first car, grid repainted) and opening
-// a driver's results window. Goal: under 20 ms per keystroke.
+// The kiosk on a season's database (2,000 cars, 50,000 runs) and on ten times
+// that: one keystroke in the number box (search, runs of the first car, grid
+// repainted), beside the same statements run bare, and opening a driver's
+// results window; its first window, in the program and as a program.
+// Goals: a keystroke within twice the bare statements at both sizes.
 
 #include "BenchMain.h"
 
@@ -41,16 +43,16 @@ struct NoPrinter : kiosk::SaidaTicket {
     void visualizar(const rpt::Document &, QWidget *) override {}
 };
 
-// One season database and one kiosk on it for every benchmark.
+// One season database (or ten times one) and one kiosk on it.
 struct Season {
-    TestDatabase db{schema::SeedSize::Season};
+    TestDatabase db;
     kiosk::TDM dm;
     NoPrinter printer;
     QUdpSocket silent;
     std::unique_ptr<kiosk::TfrmPrincipal> w;
     QString numeroComCorridas;
 
-    Season()
+    explicit Season(int scale) : db(schema::SeedSize::Season, scale)
     {
         if (!db.isValid())
             qFatal("%s", qPrintable(db.error()));
@@ -75,17 +77,40 @@ struct Season {
     }
 };
 
+// One database at a time: the kiosk's connection has one name, so a second
+// season alive would take it over. The benchmarks of one size run together,
+// and the next size replaces the last.
+struct Current {
+    std::unique_ptr<Season> season;
+    int scale = 0;
+};
+
+template <int Scale = 1>
 Season &season()
 {
-    return keptForTheRun<Season>();
+    Current &c = keptForTheRun<Current>();
+    if (c.scale != Scale) {
+        c.season.reset();
+        c.season = std::make_unique<Season>(Scale);
+        c.scale = Scale;
+    }
+    return *c.season;
 }
 
-// The keystroke's statements bare: the search and the first car's runs, in
+// The keystroke's statements bare, as the kiosk sends them: the newest-event
+// check on a number's first digit, the search and the first car's runs, in
 // one transaction, on a connection of its own.
 void bareKeystroke(Season &s, const QString &texto)
 {
     QSqlDatabase db = s.db.db();
     db.transaction();
+    if (texto.size() <= 1) {
+        QSqlQuery e(db);
+        e.setForwardOnly(true);
+        e.exec(QStringLiteral("select first 1 codigo from evento order by data desc, codigo desc"));
+        while (e.next())
+            benchmark::DoNotOptimize(e.value(0));
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select first 50 CODIGO, PLACA, PILOTO, VEICULO, CIDADE, APELIDO, EQUIPE, COD_CAMPEONATO "
@@ -95,20 +120,28 @@ void bareKeystroke(Season &s, const QString &texto)
     q.addBindValue(s.dm.codCampeonato());
     q.exec();
     int first = 0;
-    while (q.next())
+    while (q.next()) {
         if (first == 0)
             first = q.value(0).toInt();
+        for (int i = 0; i < 8; ++i)
+            benchmark::DoNotOptimize(q.value(i));
+    }
     QSqlQuery r(db);
     r.setForwardOnly(true);
-    r.prepare(QStringLiteral("select resultados.codigo, resultados.status, resultados.bateria, resultados.tfinal, "
-                             "categoria.sigla from categoria inner join resultados on resultados.cod_categoria = "
-                             "categoria.codigo where resultados.cod_evento=? and resultados.cod_veiculo=? and "
-                             "resultados.SHARKTANK='N' and resultados.LISTA='N' order by resultados.codigo desc"));
+    r.prepare(QStringLiteral(
+        "select resultados.codigo, resultados.cod_evento, resultados.cod_veiculo, resultados.cod_categoria, "
+        "resultados.status, resultados.bateria, resultados.data, resultados.hora, resultados.reacao, "
+        "resultados.tpes, resultados.t50, resultados.t100, resultados.tpista, resultados.tfinal, "
+        "resultados.vel_final, left(resultados.lado_pista,1) as lado_pista, categoria.sigla, categoria.categoria "
+        "from categoria inner join resultados on resultados.cod_categoria = categoria.codigo "
+        "where resultados.cod_evento=? and resultados.cod_veiculo=? and resultados.SHARKTANK='N' "
+        "and resultados.LISTA='N' order by resultados.codigo desc"));
     r.addBindValue(s.dm.codEvento());
     r.addBindValue(first);
     r.exec();
     while (r.next())
-        benchmark::DoNotOptimize(r.value(0));
+        for (int i = 0; i < 18; ++i)
+            benchmark::DoNotOptimize(r.value(i));
     db.commit();
 }
 
@@ -120,22 +153,43 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+struct PaintCounter : QObject {
+    int vezes = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++vezes;
+        return false;
+    }
+};
+
+template <int Scale>
 void BM_Keystroke(benchmark::State &state)
 {
-    Season &s = season();
+    Season &s = season<Scale>();
     QLineEdit *box = s.w->edtNumero;
     box->clear();
     QTest::keyClick(box, Qt::Key_1);
     bool typed = false;
+    PaintCounter pinturas;
+    int pintadasPeloQt = 0;
+    s.w->gridPiloto->viewport()->installEventFilter(&pinturas);
     std::vector<double> ours, floor;
     for (auto _ : state) {
         // "1" -> "12" -> "1" -> ...: each key a search of the championship,
         // then the same statements bare.
         QElapsedTimer t;
         t.start();
+        pinturas.vezes = 0;
         QTest::keyClick(box, typed ? Qt::Key_Backspace : Qt::Key_2);
         QApplication::processEvents();
-        s.w->gridPiloto->viewport()->repaint();
+        // The key is done when the driver sees the new list: one paint of
+        // the grid, the one Qt's own update delivers (forced only when the
+        // platform held it back).
+        if (pinturas.vezes == 0)
+            s.w->gridPiloto->viewport()->repaint();
+        else
+            ++pintadasPeloQt;
         const double mine = double(t.nsecsElapsed()) / 1e6;
         typed = !typed;
         t.restart();
@@ -144,13 +198,15 @@ void BM_Keystroke(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
+    s.w->gridPiloto->viewport()->removeEventFilter(&pinturas);
     if (s.dm.qryPiloto->recordCount() == 0)
         state.SkipWithError("the search found nothing");
     state.counters["nosso_ms"] = median(ours);
     state.counters["base_ms"] = median(floor);
     state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+    state.counters["pintadas_pelo_qt"] = ours.empty() ? 0 : double(pintadasPeloQt) / double(ours.size());
 }
-BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK_TEMPLATE(BM_Keystroke, 1)->Name("BM_Keystroke/temporada")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 
 
@@ -274,6 +330,10 @@ void BM_FirstWindowProcess(benchmark::State &state)
     state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
 BENCHMARK(BM_FirstWindowProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// The keystroke again on ten times the season (20,000 cars, 500,000 runs),
+// after everything else: its database replaces the season's.
+BENCHMARK_TEMPLATE(BM_Keystroke, 10)->Name("BM_Keystroke/10x")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 }  // namespace
 

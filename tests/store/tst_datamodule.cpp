@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTableView>
 
 #include "AcessoIni.h"
 #include "BdIni.h"
@@ -12,6 +13,7 @@
 #include "ErrorHook.h"
 #include "NamedQuery.h"
 #include "ProgramFolder.h"
+#include "QueryTableModel.h"
 #include "SqlExec.h"
 #include "TDM.h"
 #include "TestDatabase.h"
@@ -28,6 +30,7 @@ private slots:
     void editWritesOnlyWhatChanged();
     void editOfRowDeletedElsewhereFails();
     void deleteAsksAndNoKeepsTheRow();
+    void gridFollowsReopensAndInserts();
 
     void opensInStartupOrderAndCascades();
     void vehicleMovesLoadPhotoOnlyWhileWindowOpen();
@@ -112,6 +115,64 @@ void TestDataModule::navigationAndScrollSignal()
     QVERIFY(!q.locate(QStringLiteral("codigo"), -1));
     q.close();
     QVERIFY(q.field(QStringLiteral("CODIGO")).isNull());
+}
+
+// A grid over a query that is reopened with new values (the kiosk's search
+// on every key): the view learns only of the rows that came and went, and
+// the rows it drops never move the query's current row, nor cancel an
+// insert in progress.
+void TestDataModule::gridFollowsReopensAndInserts()
+{
+    NamedQuery q(QLatin1String(TDM::kConnection),
+                 {"select first :n codigo, placa from veiculo order by codigo desc"});
+    QueryTableModel model(&q, {{QStringLiteral("PLACA"), QStringLiteral("NUM")}});
+    QTableView view;
+    model.bindView(&view);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy closes(&q, &NamedQuery::afterClose);
+
+    struct Step { int rows; int current; };
+    for (const Step step : {Step{8, 0}, Step{3, 2}, Step{10, 9}, Step{1, 0}, Step{5, 4}}) {
+        q.setParam(QStringLiteral("n"), step.rows);
+        q.open();
+        QVERIFY(q.setCurrentIndex(step.current));
+        QCOMPARE(model.rowCount(), step.rows);
+        QCOMPARE(view.model()->rowCount(), step.rows);
+        QCOMPARE(view.currentIndex().row(), step.current);
+        QCOMPARE(q.currentIndex(), step.current);
+        QCOMPARE(view.model()->index(step.current, 0).data().toString(), q.text(QStringLiteral("PLACA")));
+    }
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(closes.count(), 0);  // a reopen is not announced as a close
+
+    // Fewer rows while the last one is current: the query moves to the
+    // first row of its new list, the view with it.
+    q.setParam(QStringLiteral("n"), 2);
+    q.open();
+    QCOMPARE(q.currentIndex(), 0);
+    QCOMPARE(view.currentIndex().row(), 0);
+
+    // An insert shows as one more row, current in both, and stays an insert.
+    q.setUpdateTable(QStringLiteral("VEICULO"));
+    q.insert();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(view.currentIndex().row(), 2);
+    QCOMPARE(q.state(), NamedQuery::State::Insert);
+    q.cancel();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(q.state(), NamedQuery::State::Browse);
+
+    // A reopen that fails is told as a close, and the grid empties.
+    q.setSql({QStringLiteral("select codigo, placa from tabela_que_nao_existe")});
+    QVERIFY_THROWS_EXCEPTION(VelardaError, q.open());
+    QCOMPARE(closes.count(), 1);
+    QCOMPARE(model.rowCount(), 0);
+
+    // The columns are read again for a new statement, not kept from the last.
+    q.setSql({QStringLiteral("select piloto, placa, codigo from veiculo")});
+    q.open();
+    QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("PILOTO"), QStringLiteral("PLACA"), QStringLiteral("CODIGO")}));
+    QCOMPARE(view.model()->index(0, 0).data().toString(), q.value(0, QStringLiteral("PLACA")).toString());
 }
 
 void TestDataModule::insertTakesDefaultsAndNextCodigo()
