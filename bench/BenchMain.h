@@ -31,6 +31,26 @@ T &keptForTheRun()
     return *kept;
 }
 
+// One fixture of a sized kind at a time, for the whole run: a database with
+// its windows holds a connection name that a second one alive would take
+// over. The benchmarks of one size run together; asking for another size
+// releases the last before making the next.
+template <class Fixture>
+Fixture &oneSizeAtATime(int scale)
+{
+    struct Current {
+        std::unique_ptr<Fixture> fixture;
+        int scale = 0;
+    };
+    Current &c = keptForTheRun<Current>();
+    if (c.scale != scale) {
+        c.fixture.reset();
+        c.fixture = std::make_unique<Fixture>(scale);
+        c.scale = scale;
+    }
+    return *c.fixture;
+}
+
 template <class App = QApplication>
 int runBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {})
 {

@@ -77,24 +77,10 @@ struct Season {
     }
 };
 
-// One database at a time: the kiosk's connection has one name, so a second
-// season alive would take it over. The benchmarks of one size run together,
-// and the next size replaces the last.
-struct Current {
-    std::unique_ptr<Season> season;
-    int scale = 0;
-};
-
 template <int Scale = 1>
 Season &season()
 {
-    Current &c = keptForTheRun<Current>();
-    if (c.scale != Scale) {
-        c.season.reset();
-        c.season = std::make_unique<Season>(Scale);
-        c.scale = Scale;
-    }
-    return *c.season;
+    return oneSizeAtATime<Season>(Scale);
 }
 
 // The keystroke's statements bare, as the kiosk sends them: the newest-event

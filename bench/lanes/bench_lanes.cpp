@@ -74,24 +74,10 @@ struct Season {
     }
 };
 
-// One database at a time: the data module's connection has one name, so a
-// second season alive would take it over. The benchmarks of one size run
-// together, and the next size replaces the last.
-struct Current {
-    std::unique_ptr<Season> season;
-    int scale = 0;
-};
-
 template <int Scale>
 Season &season()
 {
-    Current &c = keptForTheRun<Current>();
-    if (c.scale != Scale) {
-        c.season.reset();
-        c.season = std::make_unique<Season>(Scale);
-        c.scale = Scale;
-    }
-    return *c.season;
+    return oneSizeAtATime<Season>(Scale);
 }
 
 QSqlQuery bare(const QSqlDatabase &db, const char *sql, const QVariantList &values)
