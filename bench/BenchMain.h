@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +31,27 @@ T &keptForTheRun()
         return made;
     }();
     return *kept;
+}
+
+inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Two ways of doing the same work, timed iteration by iteration: the
+// counters give both medians and their ratio (the first over the second).
+inline void reportSideBySide(benchmark::State &state, const std::vector<double> &ours,
+                             const std::vector<double> &floor, const char *oursName = "nosso_ms",
+                             const char *floorName = "base_ms")
+{
+    state.counters[oursName] = median(ours);
+    state.counters[floorName] = median(floor);
+    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
 
 // One fixture of a sized kind at a time, for the whole run: a database with

@@ -131,14 +131,6 @@ void bareKeystroke(Season &s, const QString &texto)
     db.commit();
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct PaintCounter : QObject {
     int vezes = 0;
     bool eventFilter(QObject *, QEvent *e) override
@@ -176,20 +168,18 @@ void BM_Keystroke(benchmark::State &state)
             s.w->gridPiloto->viewport()->repaint();
         else
             ++pintadasPeloQt;
-        const double mine = double(t.nsecsElapsed()) / 1e6;
+        const double mine = msSince(t);
         typed = !typed;
         t.restart();
         bareKeystroke(s, box->text());
-        floor.push_back(double(t.nsecsElapsed()) / 1e6);
+        floor.push_back(msSince(t));
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
     s.w->gridPiloto->viewport()->removeEventFilter(&pinturas);
     if (s.dm.qryPiloto->recordCount() == 0)
         state.SkipWithError("the search found nothing");
-    state.counters["nosso_ms"] = median(ours);
-    state.counters["base_ms"] = median(floor);
-    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+    reportSideBySide(state, ours, floor);
     state.counters["pintadas_pelo_qt"] = ours.empty() ? 0 : double(pintadasPeloQt) / double(ours.size());
 }
 BENCHMARK_TEMPLATE(BM_Keystroke, 1)->Name("BM_Keystroke/temporada")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
@@ -249,7 +239,7 @@ void BM_FirstWindow(benchmark::State &state)
             w.resize(1366, 768);
             w.show();
             w.repaint();
-            const double mine = double(t.nsecsElapsed()) / 1e6;
+            const double mine = msSince(t);
             ours.push_back(mine);
             state.SetIterationTime(mine / 1000.0);
         }
@@ -260,12 +250,10 @@ void BM_FirstWindow(benchmark::State &state)
             bare.resize(1366, 768);
             bare.show();
             bare.repaint();
-            floor.push_back(double(t.nsecsElapsed()) / 1e6);
+            floor.push_back(msSince(t));
         }
     }
-    state.counters["nosso_ms"] = median(ours);
-    state.counters["base_ms"] = median(floor);
-    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+    reportSideBySide(state, ours, floor);
 }
 BENCHMARK(BM_FirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -281,7 +269,7 @@ double firstPaintMs(const QString &program, const QString &folder)
     p.start(program, {QString::fromLatin1(first_paint::kOption)});
     while (!p.canReadLine() && p.state() != QProcess::NotRunning)
         p.waitForReadyRead(10000);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const double ms = msSince(t);
     const bool painted = p.readLine().startsWith("janela");
     p.terminate();
     if (!p.waitForFinished(10000))
@@ -311,9 +299,7 @@ void BM_FirstWindowProcess(benchmark::State &state)
         floor.push_back(bare);
         state.SetIterationTime(mine / 1000.0);
     }
-    state.counters["nosso_ms"] = median(ours);
-    state.counters["base_ms"] = median(floor);
-    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+    reportSideBySide(state, ours, floor);
 }
 BENCHMARK(BM_FirstWindowProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

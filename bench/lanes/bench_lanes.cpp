@@ -171,23 +171,7 @@ void bareSave(Season &s, int codA, int codB)
     benchmark::DoNotOptimize(agora);
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
-// Ours is the reported time; the counters give both medians and their ratio.
-void report(benchmark::State &state, const std::vector<double> &ours, const std::vector<double> &floor)
-{
-    state.counters["nosso_ms"] = median(ours);
-    state.counters["base_ms"] = median(floor);
-    state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
-}
-
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 LaneValues corrida(double reacao, double tpista)
 {
@@ -226,7 +210,7 @@ static void BM_CarLookup(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
-    report(state, ours, floor);
+    reportSideBySide(state, ours, floor);
 }
 
 // "Salvar" of a normal pair with the shark-tank copies, positions and the
@@ -261,7 +245,7 @@ static void BM_SalvarNormalPair(benchmark::State &state)
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
-    report(state, ours, floor);
+    reportSideBySide(state, ours, floor);
 }
 #define VELARDA_LANE_BENCH(fn, scale, name) \
     BENCHMARK_TEMPLATE(fn, scale)->Name(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200)

@@ -91,15 +91,6 @@ struct Office {
     }
 };
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 LaneValues corrida(double reacao, double tpista)
 {
@@ -129,9 +120,7 @@ void sideBySide(benchmark::State &state, Office &o, Work work)
         server.push_back(s);
         state.SetIterationTime(s / 1000.0);
     }
-    state.counters["servidor_ms"] = median(server);
-    state.counters["embutido_ms"] = median(embedded);
-    state.counters["razao"] = median(embedded) > 0 ? median(server) / median(embedded) : 0;
+    reportSideBySide(state, server, embedded, "servidor_ms", "embutido_ms");
 }
 
 }  // namespace
