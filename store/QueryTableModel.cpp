@@ -8,23 +8,17 @@
 QueryTableModel::QueryTableModel(NamedQuery *query, const QList<GridColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_query(query), m_columns(columns)
 {
-    connect(query, &NamedQuery::afterOpen, this, &QueryTableModel::reload);
-    connect(query, &NamedQuery::afterClose, this, &QueryTableModel::reload);
-    connect(query, &NamedQuery::afterDelete, this, &QueryTableModel::reload);
-    connect(query, &NamedQuery::afterPost, this, [this] {
-        if (rowCount() != m_query->recordCount())
-            reload();
-        else
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    });
+    for (auto signal : {&NamedQuery::afterOpen, &NamedQuery::afterClose, &NamedQuery::afterPost,
+                        &NamedQuery::afterDelete})
+        connect(query, signal, this, &QueryTableModel::reload);
     connect(query, &NamedQuery::afterScroll, this, [this] {
+        if (m_syncing)
+            return;
         // A row appended for an insert (or dropped by its cancel) arrives
         // as a move to it.
-        if (m_query->recordCount() != m_rows && !m_syncing) {
+        if (m_query->recordCount() != m_rows)
             reload();
-            return;
-        }
-        if (!m_syncing)
+        else
             selectInView(m_query->currentIndex());
     });
     reload();
