@@ -9,6 +9,19 @@
 
 namespace fmt {
 
+// The value of one hexadecimal digit of either case; -1 for any other byte.
+// The escapes of the run journal and of the web posts' fields read through it.
+constexpr int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Rounds half away from zero, as the office's paper forms always did.
 double roundTo(double value, int decimals);
 

@@ -1,5 +1,7 @@
 #include "JournalFormat.h"
 
+#include "Formats.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
@@ -8,17 +10,6 @@ namespace journal {
 
 namespace {
 const char kHex[] = "0123456789abcdef";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool readInt(const QByteArray &text, qint64 *value)
 {
@@ -85,8 +76,8 @@ bool unescape(const QByteArray &text, QByteArray *bytes)
         case 'x': {
             if (i + 2 >= text.size())
                 return false;
-            const int hi = hexValue(text.at(i + 1));
-            const int lo = hexValue(text.at(i + 2));
+            const int hi = fmt::hexDigit(text.at(i + 1));
+            const int lo = fmt::hexDigit(text.at(i + 2));
             if (hi < 0 || lo < 0)
                 return false;
             bytes->append(char(hi * 16 + lo));

@@ -1,5 +1,6 @@
 #include "SitePosts.h"
 
+#include "Formats.h"
 #include "Win1252.h"
 
 #include <QDate>
@@ -18,17 +19,6 @@ Campo texto(const char *n) { return {n, Tipo::Texto, true, false}; }
 Campo privado(const char *n) { return {n, Tipo::Texto, false, false}; }
 Campo real(const char *n) { return {n, Tipo::Real, true, false}; }
 
-int hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The five bytes Windows-1252 leaves undefined: no station sends them.
 bool indefinido(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
@@ -43,7 +33,7 @@ bool decodifica(const QByteArray &parte, QString *out)
         } else if (c == '%') {
             if (i + 2 >= parte.size())
                 return false;
-            const int hi = hex(parte[i + 1]), lo = hex(parte[i + 2]);
+            const int hi = fmt::hexDigit(parte[i + 1]), lo = fmt::hexDigit(parte[i + 2]);
             if (hi < 0 || lo < 0)
                 return false;
             c = char(hi * 16 + lo);
