@@ -23,23 +23,20 @@
 #include "ProgramFolder.h"
 #include "RunLog.h"
 #include "RunRecorder.h"
+#include "SeasonPair.h"
 #include "SqlExec.h"
 #include "TDM.h"
 #include "TestDatabase.h"
 
 namespace {
 
-struct Season {
+struct Season : SeasonPair {
     TestDatabase db;
     TDM dm;
     CommandQueue queue;
     RunLog log;
     LaneEntry lanes{&dm, &queue};
     RunRecorder rec{QLatin1String(TDM::kConnection), &log};
-    int camp = 0;
-    int evento = 0;
-    int categ = 0;
-    QString placaA, placaB;
 
     explicit Season(int scale = 1) : db(schema::SeedSize::Season, scale)
     {
@@ -47,30 +44,8 @@ struct Season {
             qFatal("%s", qPrintable(db.error()));
         setProgramFolder(db.folder());
         dm.openDatabase(db.path());
-        camp = value("select first 1 codigo from campeonato where jeep='N'").toInt();
-        evento = value("select max(codigo) from evento where cod_campeonato=?", {camp}).toInt();
-        categ = value("select codigo from categoria where cod_campeonato=? and sigla='TRA'", {camp}).toInt();
-        dm.qryCampeonato->close();
-        dm.qryCampeonato->setParam(QStringLiteral("codigo"), camp);
-        dm.qryEvento->setParam(QStringLiteral("codigo"), evento);
-        dm.qryCampeonato->open();
-        QSqlQuery q = store::exec(db.db(),
-                                  QStringLiteral("select first 2 v.placa from inscricao i join veiculo v on "
-                                                 "v.codigo=i.cod_veiculo where i.cod_evento=? and i.cod_categoria=? "
-                                                 "and i.valido='S' order by v.placa"),
-                                  {evento, categ});
-        q.next();
-        placaA = q.value(0).toString();
-        q.next();
-        placaB = q.value(0).toString();
-        lanes.categoriaLista('A', categ);
-        lanes.categoriaLista('B', categ);
-    }
-
-    QVariant value(const char *sql, const QVariantList &values = {})
-    {
-        QSqlQuery q = store::exec(db.db(), QLatin1String(sql), values);
-        return q.next() ? q.value(0) : QVariant();
+        escolhe(db.db());
+        poeNasPistas(dm, lanes);
     }
 };
 

@@ -23,13 +23,14 @@
 #include "ProgramFolder.h"
 #include "RunLog.h"
 #include "RunRecorder.h"
+#include "SeasonPair.h"
 #include "SqlExec.h"
 #include "TDM.h"
 #include "TestDatabase.h"
 
 namespace {
 
-struct Office {
+struct Office : SeasonPair {
     TestDatabase db{schema::SeedSize::Season};
     FirebirdServer server;
     TDM dm;
@@ -37,8 +38,6 @@ struct Office {
     RunLog log;
     std::unique_ptr<LaneEntry> lanes;
     RunRecorder rec{QLatin1String(TDM::kConnection), &log};
-    int camp = 0, evento = 0, categ = 0;
-    QString placaA, placaB;
     QString embutido, servidor;
 
     Office()
@@ -56,18 +55,7 @@ struct Office {
         QDir().mkpath(folder + QStringLiteral("fora"));
         QFile::copy(folder + QStringLiteral("acesso.ini"), folder + QStringLiteral("fora/acesso.ini"));
         dm.openDatabase(embutido);
-        camp = value("select first 1 codigo from campeonato where jeep='N'").toInt();
-        evento = value("select max(codigo) from evento where cod_campeonato=?", {camp}).toInt();
-        categ = value("select codigo from categoria where cod_campeonato=? and sigla='TRA'", {camp}).toInt();
-        QSqlQuery q = store::exec(db.db(),
-                                  QStringLiteral("select first 2 v.placa from inscricao i join veiculo v on "
-                                                 "v.codigo=i.cod_veiculo where i.cod_evento=? and i.cod_categoria=? "
-                                                 "and i.valido='S' order by v.placa"),
-                                  {evento, categ});
-        q.next();
-        placaA = q.value(0).toString();
-        q.next();
-        placaB = q.value(0).toString();
+        escolhe(db.db());
         lanes = std::make_unique<LaneEntry>(&dm, &queue);
     }
 
@@ -76,18 +64,7 @@ struct Office {
     void usa(const QString &line)
     {
         dm.openDatabase(line);
-        dm.qryCampeonato->close();
-        dm.qryCampeonato->setParam(QStringLiteral("codigo"), camp);
-        dm.qryEvento->setParam(QStringLiteral("codigo"), evento);
-        dm.qryCampeonato->open();
-        lanes->categoriaLista('A', categ);
-        lanes->categoriaLista('B', categ);
-    }
-
-    QVariant value(const char *sql, const QVariantList &values = {})
-    {
-        QSqlQuery q = store::exec(db.db(), QLatin1String(sql), values);
-        return q.next() ? q.value(0) : QVariant();
+        poeNasPistas(dm, *lanes);
     }
 };
 
