@@ -411,6 +411,11 @@ private slots:
         QVERIFY(html.contains("<td class=\"d\">0,500<small>0,500</small>"));
         QVERIFY(html.contains("<td class=\"d\">1,750<small>1,250</small>"));
         QVERIFY(QString::fromUtf8(f->get("/carro?c=1&e=5&v=101").corpo).contains("TURBO<br>INJEÇÃO"));
+        // A run whose car never arrived ranks without a number or a dead link.
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(9, 5, 999, 10, "12,0")).primeira(), "ok");
+        const QString sem = QString::fromUtf8(f->get("/evento?c=1&e=5").corpo);
+        QVERIFY(sem.contains("4°</td><td><i>carro ainda não publicado</i>"));
+        QVERIFY(!sem.contains("v=999"));
     }
 
     // A rolling start ranks by the highest final speed, as the station does.

@@ -184,17 +184,11 @@ QString tempo(const QVariant &v)
 {
     if (v.isNull())
         return QString();
-    const double s = v.toDouble();
-    if (!std::isfinite(s) || std::fabs(s) >= fmt::kMaiorValor)
-        return fmt::kForaDeAlcance;
-    const double r = fmt::roundTo(s, 3);
-    const int minutos = int(std::trunc(r / 60.0));
-    QString resto = QString::number(r - 60.0 * minutos, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (minutos == 0)
-        return resto;
-    if (resto.indexOf(QLatin1Char(',')) < 2)
-        resto.prepend(QLatin1Char('0'));
-    return QString::number(minutos) + QLatin1Char(':') + resto;
+    // The printed form with the comma, without the paper's leading zero: "9,870" as on the live page.
+    QString t = fmt::printedMinutesForm(v.toDouble()).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (t.size() > 1 && t[0] == QLatin1Char('0') && t[1].isDigit())
+        t.remove(0, 1);
+    return t;
 }
 
 QString velocidade(const QVariant &v)
@@ -261,16 +255,18 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
         for (int i = 0; i < cat.veiculos.size(); ++i) {
             const classif::Veiculo &v = cat.veiculos[i];
             const classif::Veiculo &lider = cat.veiculos.first();
-            secoes.abre("tr")
-                .el("td", n(i + 1) + QChar(0x00B0), {{"class", "pos"}})
-                .abre("td")
-                .abre("a", {{"href", urlCarro(e.conta, e.codigo, v.codVeiculo)}})
-                .el("b", QLatin1Char('#') + v.placa)
-                .texto(QLatin1Char(' ') + v.piloto)
-                .fecha("a")
-                .el("small", v.veiculo)
-                .fecha("td")
-                .abre("td", {{"class", "t"}});
+            secoes.abre("tr").el("td", n(i + 1) + QChar(0x00B0), {{"class", "pos"}}).abre("td");
+            // A run can arrive before its car (the car refused or still on its
+            // way): no number to show and no page to link to.
+            if (v.placa.isEmpty() && v.piloto.isEmpty())
+                secoes.el("i", QStringLiteral("carro ainda não publicado"));
+            else
+                secoes.abre("a", {{"href", urlCarro(e.conta, e.codigo, v.codVeiculo)}})
+                    .el("b", QLatin1Char('#') + v.placa)
+                    .texto(QLatin1Char(' ') + v.piloto)
+                    .fecha("a")
+                    .el("small", v.veiculo);
+            secoes.fecha("td").abre("td", {{"class", "t"}});
             if (lancada) {
                 secoes.texto(velocidade(v.valor) + QStringLiteral(" km/h"));
             } else {

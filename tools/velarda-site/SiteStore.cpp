@@ -237,6 +237,9 @@ SiteStore::Resultado SiteStore::grava(int conta, const Registro &r)
     // Inside a caller's transaction (a bulk load) the caller commits.
     store::Transacao t(d);
     {
+        // A write first: SQLite takes the write lock before this transaction
+        // reads anything, so posts on other connections wait their turn
+        // (busy time-out) instead of failing on a stale read.
         const int f = fonte(conta, r.base);
         const QString sinal = assinatura(r.colunas);
         QSqlQuery q = store::exec(d, QStringLiteral("select versao, assinatura from %1 where fonte = ? and codigo = ?").arg(tabela),
