@@ -161,6 +161,7 @@ private slots:
             << form << 400;
         QTest::newRow("1 MB") << res << corpo(r) + "&X=" + QByteArray(1024 * 1024, 'a') << form << 413;
         QTest::newRow("sem formulario") << res << corpo(r) << QByteArray("application/json") << 415;
+        QTest::newRow("caminho desconhecido") << QByteArray("/server/cad_piloto.php") << corpo(r) << form << 404;
         QTest::newRow("sem cadastra") << res << corpo(r).replace("cadastra=sim", "cadastra=nao") << form << 400;
     }
     void refusedPostsStoreNothing()

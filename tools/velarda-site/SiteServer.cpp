@@ -226,8 +226,12 @@ void SiteServer::rotas()
                          return html(pagina::naoAchado(QStringLiteral("Passada não encontrada")), Status::NotFound);
                      return html(pagina::corrida(c));
                  }));
-    m_http.setMissingHandler([](const QHttpServerRequest &, QHttpServerResponder &&responder) {
-        html(pagina::naoAchado(QStringLiteral("Página não encontrada")), Status::NotFound).write(std::move(responder));
+    // A station reads the first line of what it gets under /server/; a browser, a page.
+    m_http.setMissingHandler([](const QHttpServerRequest &req, QHttpServerResponder &&responder) {
+        if (req.url().path().startsWith(QLatin1String("/server/")))
+            texto(QStringLiteral("erro: endereço desconhecido"), Status::NotFound).write(std::move(responder));
+        else
+            html(pagina::naoAchado(QStringLiteral("Página não encontrada")), Status::NotFound).write(std::move(responder));
     });
     m_http.route(QStringLiteral("/favicon.svg"), QHttpServerRequest::Method::Get, [](const QHttpServerRequest &) {
         return resposta("image/svg+xml", recurso("favicon.svg"));
