@@ -56,20 +56,19 @@ const char *const kIndices[] = {
 
 const char *const kRegistros[] = {"campeonato", "categoria", "evento", "veiculo", "resultados"};
 
-// Columns a site made by an older build lacks.
+// Columns a site made by an older build lacks: the revision's in every
+// record table, and these.
 struct Coluna {
     const char *tabela, *nome, *tipo;
 };
 const Coluna kNovasColunas[] = {
-    {"campeonato", "larg_lancada", "varchar(1)"}, {"resultados", "motivo", "varchar(255)"},
-    {"campeonato", "versao", "integer"},          {"campeonato", "alterado", "varchar(19)"},
-    {"campeonato", "assinatura", "varchar(64)"},  {"categoria", "versao", "integer"},
-    {"categoria", "alterado", "varchar(19)"},     {"categoria", "assinatura", "varchar(64)"},
-    {"evento", "versao", "integer"},              {"evento", "alterado", "varchar(19)"},
-    {"evento", "assinatura", "varchar(64)"},      {"veiculo", "versao", "integer"},
-    {"veiculo", "alterado", "varchar(19)"},       {"veiculo", "assinatura", "varchar(64)"},
-    {"resultados", "versao", "integer"},          {"resultados", "alterado", "varchar(19)"},
-    {"resultados", "assinatura", "varchar(64)"},
+    {"campeonato", "larg_lancada", "varchar(1)"},
+    {"resultados", "motivo", "varchar(255)"},
+};
+const Coluna kColunasVersao[] = {
+    {nullptr, "versao", "integer"},
+    {nullptr, "alterado", "varchar(19)"},
+    {nullptr, "assinatura", "varchar(64)"},
 };
 
 // What tells two copies of one revision apart: every stored column's value.
@@ -143,6 +142,7 @@ bool SiteStore::abre(const ConfigBanco &config, const QString &nomeConexao, QStr
     QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, nomeConexao);
     if (config.driver == QLatin1String("QSQLITE")) {
         db.setDatabaseName(config.arquivo);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         db.setHostName(config.host);
         db.setPort(config.porta);
@@ -150,8 +150,6 @@ bool SiteStore::abre(const ConfigBanco &config, const QString &nomeConexao, QStr
         db.setUserName(config.usuario);
         db.setPassword(config.senha);
     }
-    if (config.driver == QLatin1String("QSQLITE"))
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         *erro = store::driverText(db.lastError());
         return false;
@@ -165,7 +163,12 @@ bool SiteStore::abre(const ConfigBanco &config, const QString &nomeConexao, QStr
         }
         for (const char *sql : kTabelas)
             direto(db, QLatin1String(sql));
-        atualizaTabelas(db);
+        {
+            // All of the upgrade or none: a half-renamed site would lose its addresses.
+            store::Transacao t(db);
+            atualizaTabelas(db);
+            t.commit();
+        }
         for (const char *sql : kIndices)
             direto(db, QLatin1String(sql));
     } catch (const VelardaError &e) {
@@ -208,7 +211,11 @@ void SiteStore::atualizaTabelas(const QSqlDatabase &db)
             renomeou = true;
         }
     }
-    for (const Coluna &c : kNovasColunas)
+    QList<Coluna> novas(std::begin(kNovasColunas), std::end(kNovasColunas));
+    for (const char *t : kRegistros)
+        for (const Coluna &c : kColunasVersao)
+            novas.append({t, c.nome, c.tipo});
+    for (const Coluna &c : novas)
         if (!db.record(QLatin1String(c.tabela)).contains(QLatin1String(c.nome)))
             direto(db, QStringLiteral("alter table %1 add column %2 %3")
                            .arg(QLatin1String(c.tabela), QLatin1String(c.nome), QLatin1String(c.tipo)));
