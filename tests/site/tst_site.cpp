@@ -372,6 +372,15 @@ private slots:
         QVERIFY(corrida.contains("Categoria: DT → TR"));
         QVERIFY(corrida.contains("Total: 9,870 → 9,950"));
         QCOMPARE(f->get(QStringLiteral("/corrida?c=%1&r=99").arg(c)).status, 404);
+
+        // Disqualified before it was ever published: the reason shows, no correction.
+        QCOMPARE(f->posta(res, reg::resultado(3, 5, 101, 10, "8,0", "Desclassificado") + v1 +
+                                   web::Fields{{"MOTIVO", "Pneu fora da medida"}})
+                     .primeira(),
+                 "ok");
+        const QString carla = QString::fromUtf8(f->get(QStringLiteral("/carro?c=%1&e=5&v=101").arg(c)).corpo);
+        QVERIFY(carla.contains("Motivo: Pneu fora da medida"));
+        QVERIFY(!carla.contains("Corrigida"));
     }
 
     // Texts reach the pages as typed: line breaks as line breaks, and a

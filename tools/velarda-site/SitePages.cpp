@@ -172,6 +172,9 @@ void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
     for (const auto &v : valores)
         h.abre("div").el("dt", v.first).el("dd", v.second).fecha("div");
     h.fecha("dl");
+    // A reason given before the first publication has no correction to go with.
+    if (r.anteriores.isEmpty() && !r.motivo.isEmpty())
+        h.abre("p", {{"class", "motivo"}}).texto(QStringLiteral("Motivo: ")).texto(r.motivo).fecha("p");
     correcoes(h, r);
     if (ligaCorrida && !r.anteriores.isEmpty())
         h.abre("p").el("a", QStringLiteral("Página desta passada"), {{"href", urlCorrida(conta, r.codigo)}}).fecha("p");

@@ -243,42 +243,40 @@ SiteStore::Resultado SiteStore::grava(int conta, const Registro &r)
     const QString tabela = QLatin1String(r.especie->tabela);
     // Inside a caller's transaction (a bulk load) the caller commits.
     store::Transacao t(d);
-    {
-        // A write first: SQLite takes the write lock before this transaction
-        // reads anything, so posts on other connections wait their turn
-        // (busy time-out) instead of failing on a stale read.
-        const int f = fonte(conta, r.base);
-        const QString sinal = assinatura(r.colunas);
-        QSqlQuery q = store::exec(d, QStringLiteral("select versao, assinatura from %1 where fonte = ? and codigo = ?").arg(tabela),
-                                  {f, r.codigo});
-        Resultado res = Resultado::Novo;
-        if (q.next()) {
-            const int guardada = q.value(0).toInt();
-            // The design's form keeps the first copy; a revision replaces an older one,
-            // or the same one when its content differs (a station's repaired file).
-            if (r.versao == 0 || r.versao < guardada || (r.versao == guardada && q.value(1).toString() == sinal))
-                res = Resultado::Existe;
-            q.finish();
-            if (res == Resultado::Novo)
-                substitui(d, tabela, f, r.codigo);
-        }
-        if (res == Resultado::Novo) {
-            QStringList nomes{QStringLiteral("fonte")};
-            QVariantList valores{f};
-            for (const auto &c : r.colunas) {
-                nomes << c.first;
-                valores << c.second;
-            }
-            nomes << QStringLiteral("versao") << QStringLiteral("assinatura");
-            valores << (r.versao ? QVariant(r.versao) : QVariant(QMetaType(QMetaType::Int))) << sinal;
-            store::exec(d, QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(tabela, nomes.join(QLatin1Char(',')),
-                                    QStringList(nomes.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                        valores);
-        }
-        t.commit();
-        return res;
+    // A write first: SQLite takes the write lock before this transaction
+    // reads anything, so posts on other connections wait their turn
+    // (busy time-out) instead of failing on a stale read.
+    const int f = fonte(conta, r.base);
+    const QString sinal = assinatura(r.colunas);
+    QSqlQuery q = store::exec(d, QStringLiteral("select versao, assinatura from %1 where fonte = ? and codigo = ?").arg(tabela),
+                              {f, r.codigo});
+    Resultado res = Resultado::Novo;
+    if (q.next()) {
+        const int guardada = q.value(0).toInt();
+        // The design's form keeps the first copy; a revision replaces an older one,
+        // or the same one when its content differs (a station's repaired file).
+        if (r.versao == 0 || r.versao < guardada || (r.versao == guardada && q.value(1).toString() == sinal))
+            res = Resultado::Existe;
+        q.finish();
+        if (res == Resultado::Novo)
+            substitui(d, tabela, f, r.codigo);
     }
+    if (res == Resultado::Novo) {
+        QStringList nomes{QStringLiteral("fonte")};
+        QVariantList valores{f};
+        for (const auto &c : r.colunas) {
+            nomes << c.first;
+            valores << c.second;
+        }
+        nomes << QStringLiteral("versao") << QStringLiteral("assinatura");
+        valores << (r.versao ? QVariant(r.versao) : QVariant(QMetaType(QMetaType::Int))) << sinal;
+        store::exec(d, QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(tabela, nomes.join(QLatin1Char(',')),
+                                QStringList(nomes.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                    valores);
+    }
+    t.commit();
+    return res;
 }
 
 QList<CampeonatoResumo> SiteStore::campeonatos()
