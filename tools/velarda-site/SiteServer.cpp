@@ -9,6 +9,7 @@
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QUuid>
+#include <cmath>
 #include <QWebSocket>
 
 // The pages' files live in a static library: their registration must be pulled in.
@@ -140,14 +141,22 @@ bool SiteServer::dentroDoLimite(const QHostAddress &cliente)
 
 QHttpServerResponse SiteServer::recebe(const QString &caminho, const QHttpServerRequest &req)
 {
-    if (!dentroDoLimite(req.remoteAddress()))
-        return texto(QStringLiteral("erro: envios demais, tente em instantes"), Status::TooManyRequests);
+    if (!dentroDoLimite(req.remoteAddress())) {
+        QHttpServerResponse r = texto(QStringLiteral("erro: envios demais, tente em instantes"), Status::TooManyRequests);
+        // One token comes back in 1/rate seconds.
+        r.addHeader("Retry-After", QByteArray::number(qMax(1, int(std::ceil(1.0 / m_opcoes.postsPorSegundo)))));
+        return r;
+    }
     if (req.body().size() > kMaxBody)
         return texto(QStringLiteral("erro: envio grande demais"), Status::PayloadTooLarge);
     if (!req.value("Content-Type").toLower().startsWith("application/x-www-form-urlencoded"))
         return texto(QStringLiteral("erro: formulário esperado"), Status::UnsupportedMediaType);
-    if (caminho == QLatin1String("/server/online.html"))
-        return texto(QStringLiteral("ok"));
+    if (caminho == QLatin1String("/server/online.html")) {
+        // Tells our own stations they may send the database's identity and revisions.
+        QHttpServerResponse r = texto(QStringLiteral("ok"));
+        r.addHeader("X-Velarda-Site", "1");
+        return r;
+    }
     const Especie *e = especie(caminho);
     Registro r;
     QString erro;
@@ -210,6 +219,23 @@ void SiteServer::rotas()
                      const QString n = req.query().queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).left(20);
                      return html(pagina::busca(e, n, m_banco.busca(e, n)));
                  }));
+    m_http.route(QStringLiteral("/corrida"), QHttpServerRequest::Method::Get,
+                 protegida([this](const QHttpServerRequest &req) {
+                     const CorridaPagina c = m_banco.corrida(numero(req, "c"), numero(req, "r"));
+                     if (!c.achado)
+                         return html(pagina::naoAchado(QStringLiteral("Passada não encontrada")), Status::NotFound);
+                     return html(pagina::corrida(c));
+                 }));
+    // A station reads the first line of what it gets under /server/; a browser, a page.
+    m_http.setMissingHandler([](const QHttpServerRequest &req, QHttpServerResponder &&responder) {
+        if (req.url().path().startsWith(QLatin1String("/server/")))
+            texto(QStringLiteral("erro: endereço desconhecido"), Status::NotFound).write(std::move(responder));
+        else
+            html(pagina::naoAchado(QStringLiteral("Página não encontrada")), Status::NotFound).write(std::move(responder));
+    });
+    m_http.route(QStringLiteral("/favicon.svg"), QHttpServerRequest::Method::Get, [](const QHttpServerRequest &) {
+        return resposta("image/svg+xml", recurso("favicon.svg"));
+    });
     m_http.route(QStringLiteral("/ao-vivo"), QHttpServerRequest::Method::Get,
                  [](const QHttpServerRequest &) { return html(pagina::aoVivo()); });
     // The upgrade to the live socket needs a route that writes nothing: the

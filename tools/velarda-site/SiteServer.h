@@ -22,8 +22,8 @@ struct Opcoes {
     QStringList contas;          // accepted CONTROLEWEB values
     QString hubHost;             // empty: no live feed
     quint16 hubPorta = 3333;
-    double postsPorSegundo = 100; // per client, after a burst of `rajada` (a whole event's runs)
-    int rajada = 1000;
+    double postsPorSegundo = 100; // per client, after a burst of `rajada`
+    int rajada = 5000;            // a season's biggest event (2,000 runs) with its cars, in one press
     int maxNavegadores = 2000;
 };
 

@@ -68,7 +68,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "velarda-site: %s\n", qPrintable(erro));
         return 1;
     }
-    std::printf("velarda-site: http://0.0.0.0:%u/ dados em %s\n", s.porta(), qPrintable(QDir(o.pasta).absolutePath()));
+    const QString host = o.endereco == QHostAddress::Any ? QStringLiteral("0.0.0.0")
+                         : o.endereco.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + o.endereco.toString() + QLatin1Char(']')
+                             : o.endereco.toString();
+    std::printf("velarda-site: http://%s:%u/ dados em %s\n", qPrintable(host), s.porta(),
+                qPrintable(QDir(o.pasta).absolutePath()));
     std::fflush(stdout);
     return app.exec();
 }
