@@ -5,6 +5,7 @@
 // Exit status: 0 done, 1 the check found problems or the work failed,
 // 2 the file could not be opened, 64 wrong usage.
 
+#include "CommandLineInfo.h"
 #include "Connection.h"
 #include "ErrorHook.h"
 #include "Schema.h"
@@ -32,12 +33,26 @@ QTextStream &err()
     return s;
 }
 
+const char kUso[] =
+    "Uso: velarda-db create CAMINHO\n"
+    "     velarda-db seed CAMINHO [--size demo|season|N]\n"
+    "     velarda-db check CAMINHO\n"
+    "Cria, preenche e confere arquivos de banco de dados da estação.\n"
+    "\n"
+    "  create  cria o arquivo com toda a estrutura (tabelas, índices, geradores)\n"
+    "  seed    preenche com dados de demonstração (demo), uma temporada (season)\n"
+    "          ou N temporadas, para medições\n"
+    "  check   diz o que falta na estrutura de um arquivo\n"
+    "  -h, --help  mostra esta ajuda\n"
+    "  --version   mostra a versão\n"
+    "\n"
+    "CAMINHO é o arquivo (/pasta/VORDALE.FDB) ou servidor:/pasta/VORDALE.FDB.\n"
+    "Saída: 0 feito, 1 o check achou problemas ou o trabalho falhou, 2 o arquivo\n"
+    "não abriu, 64 uso errado.\n";
+
 int usage()
 {
-    err() << "Uso: velarda-db create CAMINHO\n"
-             "     velarda-db seed CAMINHO [--size demo|season|N]\n"
-             "     velarda-db check CAMINHO\n"
-             "CAMINHO é o arquivo (/pasta/VORDALE.FDB) ou servidor:/pasta/VORDALE.FDB\n";
+    err() << kUso;
     return 64;
 }
 
@@ -143,6 +158,8 @@ int run(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    if (cli::answersInfo(argc, argv, "velarda-db", kUso))
+        return 0;
     QCoreApplication app(argc, argv);
     const int code = run(app.arguments().mid(1));
     out().flush();
