@@ -32,6 +32,7 @@ if [ ! -f "$BASE" ]; then
 else
   tar -C "$ROOT" -xf "$BASE"
 fi
+chmod 755 "$ROOT"  # the root's "/" (mktemp made it 0700): its users must get through it
 mount -t proc proc "$ROOT/proc" && mounted+=("$ROOT/proc")
 mount --bind /dev "$ROOT/dev" && mounted+=("$ROOT/dev")
 cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
@@ -99,8 +100,15 @@ SITE=\$!
 for i in \$(seq 1 50); do (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null && break; sleep 0.2; done
 (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null || { cat /tmp/site.log; echo "site não abriu a porta"; exit 1; }
 ls -l /var/lib/velarda-site
-kill \$SITE \$SERVER
+# As systemd stops the units: SIGTERM, then SIGKILL (TimeoutStopSec), then
+# the runtime folder goes.
+t0=\$(date +%s)
+kill \$SITE \$SERVER || true
+for i in \$(seq 1 50); do kill -0 \$SERVER 2>/dev/null || break; sleep 0.2; done
+if kill -0 \$SERVER 2>/dev/null; then echo "o servidor não parou com SIGTERM em 10 s"; kill -9 \$SERVER; fi
 wait \$SITE \$SERVER 2>/dev/null || true
+echo "servidor parado em \$(( \$(date +%s) - t0 )) s"
+rm -rf /run/velarda-servidor-firebird
 DRILL
 unshare --net sh -c "ip link set lo up && chroot '$ROOT' /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 HOME=/root bash /drill.sh" \
   || fail "escritório no root instalado"
@@ -117,6 +125,9 @@ echo "-- ficou, com 'velarda' no nome ou no dono:"
 left="$(comm -13 /var/tmp/velarda-drill-before.txt /var/tmp/velarda-drill-after.txt | grep -i velarda || true)"
 echo "$left"
 grep -i velarda "$ROOT/etc/passwd" "$ROOT/etc/group" || true
+# /tmp: the users' engine folders, cleared at boot (the service's own is in
+# its private /tmp or its runtime folder under systemd).
 echo "$left" | grep -v -e '^$' -e '^/var/lib/velarda$' -e '^/var/lib/velarda/' -e '^/var/lib/velarda-site' -e '^/home/' \
+  -e '^/tmp/velarda-firebird-' \
   && fail "o purge deixou arquivos fora dos dados do escritório"
 step "OK"
