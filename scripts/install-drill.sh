@@ -130,4 +130,16 @@ grep -i velarda "$ROOT/etc/passwd" "$ROOT/etc/group" || true
 echo "$left" | grep -v -e '^$' -e '^/var/lib/velarda$' -e '^/var/lib/velarda/' -e '^/var/lib/velarda-site' -e '^/home/' \
   -e '^/tmp/velarda-firebird-' \
   && fail "o purge deixou arquivos fora dos dados do escritório"
+# A site that never kept anything: purge takes its folder and its user too.
+step "velarda-site sem dados: apt-get install, apt-get purge"
+rm -rf "$ROOT/var/lib/velarda-site"
+in_root deluser --system --quiet velarda-site
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /debs/"$(basename "$DEBS"/velarda-site_*.deb)" \
+  > /var/tmp/velarda-drill-site.log 2>&1 || { tail -30 /var/tmp/velarda-drill-site.log; fail "apt-get install velarda-site"; }
+[ -d "$ROOT/var/lib/velarda-site" ] || fail "velarda-site não fez /var/lib/velarda-site"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q velarda-site >> /var/tmp/velarda-drill-site.log 2>&1 \
+  || { tail -30 /var/tmp/velarda-drill-site.log; fail "apt-get purge velarda-site"; }
+[ ! -e "$ROOT/var/lib/velarda-site" ] || fail "o purge deixou /var/lib/velarda-site vazia"
+! in_root getent passwd velarda-site > /dev/null || fail "o purge deixou o usuário velarda-site"
+! in_root getent group velarda-site > /dev/null || fail "o purge deixou o grupo velarda-site"
 step "OK"
