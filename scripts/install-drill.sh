@@ -94,6 +94,20 @@ cp /var/lib/velarda/acesso.ini /home/joao/inscricoes/
 printf '127.0.0.1:/var/lib/velarda/VORDALE.FDB\n3.6.1\n\n' > /home/joao/inscricoes/bd.ini
 chown -R joao /home/joao/inscricoes
 runuser -u joao -- env HOME=/home/joao VELARDA_PASTA=/home/joao/inscricoes velarda-iniciar velarda-db check 127.0.0.1:/var/lib/velarda/VORDALE.FDB
+# The windows start on what the packages brought (Qt's plugins, the
+# Firebird driver, fonts): the main station as maria, the kiosk on the
+# registration folder, offscreen; each must still run after its start-up.
+as_user() { u=\$1; shift; setpriv --reuid=\$u --regid=\$u --init-groups env HOME=/home/\$u QT_QPA_PLATFORM=offscreen "\$@"; }
+as_user maria velarda > /tmp/estacao.log 2>&1 &
+STATION=\$!
+VELARDA_PASTA=/home/joao/inscricoes as_user joao kiv_zodiRadoradavaz > /tmp/quiosque.log 2>&1 &
+KIOSK=\$!
+sleep 10
+kill -0 \$STATION 2>/dev/null || { cat /tmp/estacao.log; echo "a estação terminou"; exit 1; }
+kill -0 \$KIOSK 2>/dev/null || { cat /tmp/quiosque.log; echo "o quiosque terminou"; exit 1; }
+kill \$STATION \$KIOSK
+wait \$STATION \$KIOSK 2>/dev/null || true
+echo "estação e quiosque abriram"
 # The results site as its service runs it.
 setpriv --reuid=velarda-site --regid=velarda-site --init-groups velarda-site --port 8080 --data /var/lib/velarda-site --account DRILL > /tmp/site.log 2>&1 &
 SITE=\$!
