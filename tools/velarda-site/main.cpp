@@ -1,6 +1,7 @@
 // velarda-site: the results site of the race office.
 //   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]]
 
+#include "CommandLineInfo.h"
 #include "SiteServer.h"
 #include "TerminationSignals.h"
 
@@ -15,9 +16,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     termination::onSignal(&app);
     QCoreApplication::setApplicationName(QStringLiteral("velarda-site"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(cli::version()));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Site de resultados: recebe os envios da estação e publica as páginas."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption porta(QStringLiteral("port"), QStringLiteral("Porta HTTP (8080)."), QStringLiteral("PORTA"),
                                    QStringLiteral("8080"));
     const QCommandLineOption dados(QStringLiteral("data"),
