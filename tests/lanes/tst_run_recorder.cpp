@@ -192,7 +192,7 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     const int results = f.scalar("select count(*) from resultados");
     // The demo data has a morning of training of its own.
     const int treinos = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
-    SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0), LaneFixture::corrida(0.3, 8.5));
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0, 181.6), LaneFixture::corrida(0.3, 8.5));
     QVERIFY(f.rec->salvar(r).saved());
     QCOMPARE(f.scalar("select count(*) from resultados"), results);
     QSqlQuery q = store::exec(f.t.db(),
@@ -208,9 +208,23 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     QCOMPARE(q.value(6).toDouble(), 8.0);
     QCOMPARE(q.value(7).toDouble(), 8.25);
     QCOMPARE(q.value(8).toString(), QStringLiteral("T"));
-    QVERIFY(q.value(9).isNull());
+    QCOMPARE(q.value(9).toInt(), 182);  // the speed the console showed, in whole km/h
     QCOMPARE(q.value(10).toInt(), f.evento);
     QVERIFY(!q.next());
+
+    // Lane B trains too: its speed is stored like lane A's, not a 0.
+    const int antes = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
+    SaveRequest ambas = f.pedido(LaneFixture::corrida(0.25, 8.0, 181.6), LaneFixture::corrida(0.3, 8.5, 170.2));
+    ambas.b.bateria = QStringLiteral("T");
+    QVERIFY(f.rec->salvar(ambas).saved());
+    QSqlQuery v = store::exec(f.t.db(),
+                              QStringLiteral("select lado_pista, vel_final from result_treinos where codigo > %1 "
+                                             "order by codigo")
+                                  .arg(antes));
+    QStringList velocidades;
+    while (v.next())
+        velocidades << v.value(0).toString() + QLatin1Char('=') + v.value(1).toString();
+    QCOMPARE(velocidades, (QStringList{"Esquerda=182", "Direita=170"}));
 }
 
 void TestRunRecorder::jeepPairSumsWithPenalty()
