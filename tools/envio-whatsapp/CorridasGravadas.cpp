@@ -117,9 +117,13 @@ QVector<CorridaGravada> depoisDe(const QSqlDatabase &db, int depoisDe)
     return le(q);
 }
 
-int ultimoCodigo(const QSqlDatabase &db)
+int ultimoCodigoAntes(const QSqlDatabase &db, const QDateTime &momento)
 {
-    QSqlQuery q = store::exec(db, QStringLiteral("select max(codigo) from resultados"));
+    const QTime hora(momento.time().hour(), momento.time().minute(), momento.time().second());
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select max(codigo) from resultados where data < ? or "
+                                             "(data = ? and hora < ?)"),
+                              {momento.date(), momento.date(), hora});
     return q.next() ? q.value(0).toInt() : 0;
 }
 

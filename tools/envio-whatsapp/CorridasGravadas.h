@@ -8,6 +8,7 @@
 #include "RaceBoard.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -36,8 +37,8 @@ struct CorridaGravada {
 // The lane runs stored with a code above depoisDe (shark-tank copies are no
 // lane's run), oldest first.
 QVector<CorridaGravada> depoisDe(const QSqlDatabase &db, int depoisDe);
-// The highest code of RESULTADOS, 0 for an empty table.
-int ultimoCodigo(const QSqlDatabase &db);
+// The highest code of the runs stored before that moment, 0 when none.
+int ultimoCodigoAntes(const QSqlDatabase &db, const QDateTime &momento);
 // The run on the other lane of the same save, when there was one: same
 // event and date, the other side, stored within 5 s and a few codes away.
 bool parceiro(const QSqlDatabase &db, const CorridaGravada &c, CorridaGravada *outra);

@@ -135,6 +135,7 @@ TfrmEnvioWhatsapp::TfrmEnvioWhatsapp(const QString &folder, QWidget *parent)
     });
 
     m_comBanco = QFile::exists(m_folder + QLatin1String(bdini::kFileName));
+    m_inicio = QDateTime::currentDateTime();
     m_conexao = QStringLiteral("envio_whatsapp_%1").arg(++g_conexoes);
 
     refresh();
@@ -244,8 +245,9 @@ bool TfrmEnvioWhatsapp::enviaGravadas()
         store::Transacao tx(db);
         if (!ini.contains(kUltimoCodigo)) {
             // The first start ever: the runs stored before it are history.
-            // A pair under way is stored after this moment and is not lost.
-            ini.setValue(kUltimoCodigo, envio::ultimoCodigo(db));
+            // A pair under way is stored after that moment and is not lost,
+            // even when the database answers only later.
+            ini.setValue(kUltimoCodigo, envio::ultimoCodigoAntes(db, m_inicio));
             ini.sync();
         }
         const QSet<int> enviadas = envio::codigosNaSaida(saida);

@@ -5,6 +5,7 @@
 #include "HubStream.h"
 #include "RaceBoard.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -54,6 +55,7 @@ private:
     // stored runs; without it, from the hub alone.
     bool m_comBanco = false;
     QString m_conexao;
+    QDateTime m_inicio;  // when this sender started
 
     QLineEdit *edtServidor;
     QSpinBox *edtPorta;
