@@ -50,6 +50,7 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     va.VEL_INICIAL = 12;
     SaveRequest r = f.pedido(va, LaneFixture::corrida(0.2, 7.001));
     r.a.penalizacao = QStringLiteral("3");
+    r.b.values.dialMs = 212;  // the handicap delay of lane B's tree
     const SaveOutcome o = f.rec->salvar(r);
     QVERIFY2(o.saved(), qPrintable(o.message));
     QCOMPARE(r.a.status, kValido);
@@ -101,6 +102,9 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     QCOMPARE(f.value("select lado_pista from resultados where cod_veiculo=? and data=?",
                      {f.codVeiculo(pb), QDate(2026, 5, 9)}).toString(),
              QStringLiteral("Direita"));
+    QCOMPARE(f.value("select dial from resultados where cod_veiculo=? and data=?", {f.codVeiculo(pb), QDate(2026, 5, 9)})
+                 .toDouble(),
+             0.212);
 
     QCOMPARE(f.hub.size(), 5);
     QCOMPARE(f.hub.mid(0, 2), (QStringList{QStringLiteral("statusA:Valido@"), QStringLiteral("statusB:Valido@")}));
@@ -162,8 +166,10 @@ void TestRunRecorder::statusRules()
     SaveRequest r = f.pedido(v, LaneValues());
     const int runs = f.scalar("select count(*) from resultados where cod_veiculo=?", {ca});
     f.hub.clear();
-    QVERIFY(f.rec->salvar(r).saved());
+    const SaveOutcome o = f.rec->salvar(r);
+    QVERIFY(o.saved());
     QCOMPARE(r.a.status, label);
+    QCOMPARE(o.statusA, stored);  // what the console then shows and prints
     QCOMPARE(r.b.status, QStringLiteral("ErroFB"));  // the empty lane, on screen only
     QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo=?", {ca}), runs + (sharkCopy ? 2 : 1));
     QCOMPARE(f.value("select first 1 status from resultados where cod_veiculo=? and cod_categoria=? order by codigo desc",
