@@ -3,10 +3,12 @@
 #include "Formats.h"
 #include "ProgramFolder.h"
 #include "ReportConventions.h"
+#include "RunOutcome.h"
 #include "SqlExec.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <QSqlQuery>
 
 namespace images {
@@ -17,7 +19,7 @@ constexpr int kJanelaMs = 5000;
 
 const QString kSelect = QStringLiteral(
     "select r.codigo, r.data, r.hora, r.lado_pista, r.status, r.bateria, r.reacao, r.tpes, r.t100, r.tpista, "
-    "r.vel_final, r.tfinal, v.piloto, v.placa, c.categoria, c.sigla from resultados r "
+    "r.vel_final, r.tfinal, v.piloto, v.placa, c.categoria, c.sigla, r.dial from resultados r "
     "left join veiculo v on v.codigo = r.cod_veiculo left join categoria c on c.codigo = r.cod_categoria "
     "where r.cod_evento = ? and r.sharktank = 'N'");
 
@@ -42,6 +44,7 @@ QVector<Corrida> le(QSqlQuery &q)
         c.placa = q.value(13).toString();
         c.categoria = q.value(14).toString();
         c.sigla = q.value(15).toString();
+        c.dialMs = int(std::lround(q.value(16).toDouble() * 1000));
         out.append(c);
     }
     return out;
@@ -105,14 +108,17 @@ Faixa faixaDe(const QVector<Corrida> &corridas, const Corrida &r)
         f.temB = true;
         f.b = *b;
     }
-    const QString valido = QStringLiteral("Valido");
-    if (f.temA && f.temB && f.a.status == valido && f.b.status == valido) {
-        // A tie goes to lane B, as it always has.
-        if (f.b.tfinal.toDouble() > f.a.tfinal.toDouble())
-            f.ganhaA = true;
-        else
-            f.ganhaB = true;
-    }
+    const auto resultado = [](bool tem, const Corrida &c) {
+        outcome::Lane l;
+        l.carro = tem;
+        l.status = c.status;
+        l.total = c.tfinal.toDouble();
+        l.dialMs = c.dialMs;
+        return l;
+    };
+    const QChar vencedor = outcome::vencedor(resultado(f.temA, f.a), resultado(f.temB, f.b));
+    f.ganhaA = vencedor == QLatin1Char('A');
+    f.ganhaB = vencedor == QLatin1Char('B');
     f.queimaA = f.temA && f.a.status == QLatin1String("Queimou");
     f.queimaB = f.temB && f.b.status == QLatin1String("Queimou");
     f.descA = f.temA && f.a.status.startsWith(QLatin1String("Desclass"));

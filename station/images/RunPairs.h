@@ -22,6 +22,7 @@ struct Corrida {
     QString bateria;
     QString piloto, placa, categoria, sigla;
     QVariant reacao, tpes, t100, tpista, velFinal, tfinal;  // null stays empty on the picture
+    int dialMs = 0;     // DIAL: the handicap delay of the lane's tree
 };
 
 struct Faixa {

@@ -2,7 +2,10 @@
 
 #include "ColunasRelatorio.h"
 #include "Formats.h"
+#include "RunOutcome.h"
 #include "SqlExec.h"
+
+#include <algorithm>
 
 #include <QSqlQuery>
 
@@ -68,7 +71,21 @@ QList<Treino> carregaTreinos(const QSqlDatabase &db, int codEvento)
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5), q.value(6), q.value(7), q.value(8), q.value(9)});
+    std::stable_sort(out.begin(), out.end(), [](const Treino &x, const Treino &y) {
+        const bool cx = treinoClassifica(x);
+        const bool cy = treinoClassifica(y);
+        if (cx != cy)
+            return cx;
+        return cx && x.tfinal.toDouble() < y.tfinal.toDouble();
+    });
     return out;
+}
+
+bool treinoClassifica(const Treino &t)
+{
+    const double total = t.tfinal.toDouble();
+    return t.status == QLatin1String("Valido") && !t.tfinal.isNull() && total >= 1.0 &&
+           std::fabs(total - outcome::kTotalQueimou) > 0.0005;
 }
 
 rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas)
@@ -78,13 +95,17 @@ rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
     r.pageHeader = reports::pageHeader(cabecalho(c, r.title));
+    // Only a run with a place gets an ordinal; the others would read as
+    // places they never took.
     QList<QPair<int, Treino>> numeradas;
-    for (int i = 0; i < linhas.size(); ++i)
-        numeradas.append({i + 1, linhas[i]});
+    int lugar = 0;
+    for (const Treino &t : linhas)
+        numeradas.append({treinoClassifica(t) ? ++lugar : 0, t});
     r.rows(numeradas, [w](Band &b, const QPair<int, Treino> &n) {
         const Treino &t = n.second;
         b.height = 12;
-        b.text(QRectF(0, 0.5, 14, 6), reports::posicao(n.first), Style().size(13).bold().vcenter());
+        if (n.first > 0)
+            b.text(QRectF(0, 0.5, 14, 6), reports::posicao(n.first), Style().size(13).bold().vcenter());
         b.text(QRectF(15, 0.5, 16, 5), t.placa, Style().size(10).bold().cut());
         b.text(QRectF(31, 0.5, 62, 5), t.piloto, Style().size(10).bold().cut());
         b.text(QRectF(93, 0.5, 55, 5), t.veiculo, Style().size(9).cut());

@@ -50,6 +50,7 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     va.VEL_INICIAL = 12;
     SaveRequest r = f.pedido(va, LaneFixture::corrida(0.2, 7.001));
     r.a.penalizacao = QStringLiteral("3");
+    r.b.values.dialMs = 212;  // the handicap delay of lane B's tree
     const SaveOutcome o = f.rec->salvar(r);
     QVERIFY2(o.saved(), qPrintable(o.message));
     QCOMPARE(r.a.status, kValido);
@@ -101,6 +102,9 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     QCOMPARE(f.value("select lado_pista from resultados where cod_veiculo=? and data=?",
                      {f.codVeiculo(pb), QDate(2026, 5, 9)}).toString(),
              QStringLiteral("Direita"));
+    QCOMPARE(f.value("select dial from resultados where cod_veiculo=? and data=?", {f.codVeiculo(pb), QDate(2026, 5, 9)})
+                 .toDouble(),
+             0.212);
 
     QCOMPARE(f.hub.size(), 5);
     QCOMPARE(f.hub.mid(0, 2), (QStringList{QStringLiteral("statusA:Valido@"), QStringLiteral("statusB:Valido@")}));
@@ -162,8 +166,10 @@ void TestRunRecorder::statusRules()
     SaveRequest r = f.pedido(v, LaneValues());
     const int runs = f.scalar("select count(*) from resultados where cod_veiculo=?", {ca});
     f.hub.clear();
-    QVERIFY(f.rec->salvar(r).saved());
+    const SaveOutcome o = f.rec->salvar(r);
+    QVERIFY(o.saved());
     QCOMPARE(r.a.status, label);
+    QCOMPARE(o.statusA, stored);  // what the console then shows and prints
     QCOMPARE(r.b.status, QStringLiteral("ErroFB"));  // the empty lane, on screen only
     QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo=?", {ca}), runs + (sharkCopy ? 2 : 1));
     QCOMPARE(f.value("select first 1 status from resultados where cod_veiculo=? and cod_categoria=? order by codigo desc",
@@ -192,7 +198,7 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     const int results = f.scalar("select count(*) from resultados");
     // The demo data has a morning of training of its own.
     const int treinos = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
-    SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0), LaneFixture::corrida(0.3, 8.5));
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0, 181.6), LaneFixture::corrida(0.3, 8.5));
     QVERIFY(f.rec->salvar(r).saved());
     QCOMPARE(f.scalar("select count(*) from resultados"), results);
     QSqlQuery q = store::exec(f.t.db(),
@@ -208,9 +214,23 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     QCOMPARE(q.value(6).toDouble(), 8.0);
     QCOMPARE(q.value(7).toDouble(), 8.25);
     QCOMPARE(q.value(8).toString(), QStringLiteral("T"));
-    QVERIFY(q.value(9).isNull());
+    QCOMPARE(q.value(9).toInt(), 182);  // the speed the console showed, in whole km/h
     QCOMPARE(q.value(10).toInt(), f.evento);
     QVERIFY(!q.next());
+
+    // Lane B trains too: its speed is stored like lane A's, not a 0.
+    const int antes = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
+    SaveRequest ambas = f.pedido(LaneFixture::corrida(0.25, 8.0, 181.6), LaneFixture::corrida(0.3, 8.5, 170.2));
+    ambas.b.bateria = QStringLiteral("T");
+    QVERIFY(f.rec->salvar(ambas).saved());
+    QSqlQuery v = store::exec(f.t.db(),
+                              QStringLiteral("select lado_pista, vel_final from result_treinos where codigo > %1 "
+                                             "order by codigo")
+                                  .arg(antes));
+    QStringList velocidades;
+    while (v.next())
+        velocidades << v.value(0).toString() + QLatin1Char('=') + v.value(1).toString();
+    QCOMPARE(velocidades, (QStringList{"Esquerda=182", "Direita=170"}));
 }
 
 void TestRunRecorder::jeepPairSumsWithPenalty()

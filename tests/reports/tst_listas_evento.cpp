@@ -38,8 +38,13 @@ private slots:
         const char *sql = "insert into result_treinos (cod_evento, placa, veiculo, piloto, lado_pista, vel_final, "
                           "status, bateria, reacao, tpes, tpista, tfinal) "
                           "values (?, ?, ?, ?, 'Esquerda', ?, 'Valido', 'T', ?, ?, ?, ?) returning codigo";
-        n.insert(sql, {n.evento, "127", "GOL GTI", "JOÃO D'ÁVILA", 181, 0.231, 1.8, 7.42, 7.651});
+        // Saved slowest first, with a jump start between: the list is by time.
         n.insert(sql, {n.evento, "88", "OPALA SS", "MARIA DA CONCEIÇÃO", 175, 0.3, 1.9, 8.0, 8.3});
+        n.insert("insert into result_treinos (cod_evento, placa, veiculo, piloto, lado_pista, status, bateria, "
+                 "reacao, tpista, tfinal) values (?, '55', 'FUSCA', 'PEDRO QUEIMOU', 'Direita', 'Queimou', 'T', "
+                 "0, 0, 99.999) returning codigo",
+                 {n.evento});
+        n.insert(sql, {n.evento, "127", "GOL GTI", "JOÃO D'ÁVILA", 181, 0.231, 1.8, 7.42, 7.651});
         n.insert(sql, {n.eventoLancada, "10", "CAMARO", "OUTRO EVENTO", 200, 0.2, 1.5, 5.0, 5.2});
         TfrmPrintResultados w(&n.dm);
         QCOMPARE(w.windowTitle(), QStringLiteral("Imprimir Resultados de Treinos"));
@@ -53,9 +58,11 @@ private slots:
                               {"1°", "127", "JOÃO D'ÁVILA", "GOL GTI", "Tempo Total:", "7,651"},
                               {"Bateria:", "T", "Reação:", "0,231", "60 Pés:", "1,8", "Velocidade:", "181", "Pista:",
                                "7,42", "Status:", "Valido"},
-                              {"2°", "88", "MARIA DA CONCEIÇÃO", "8,3"}, {"Impresso em:"}},
+                              {"2°", "88", "MARIA DA CONCEIÇÃO", "8,3"}, {"55", "PEDRO QUEIMOU"}, {"Impresso em:"}},
                          &missing),
                  qPrintable(missing));
+        // A jump start earns no place of its own.
+        QVERIFY(!ls.join('\n').contains("3°"));
         QVERIFY(!ls.join('\n').contains("OUTRO EVENTO"));
 
         // an event without training runs: an empty list

@@ -63,6 +63,13 @@ QChar vencedorDuelo(const SaveRequest &r)
     return QChar();
 }
 
+// The handicap delay the lane's tree was given, kept with the run so whoever
+// reads it later can tell which car crossed first; none without a delay.
+QVariant dialSegundos(const LaneValues &v)
+{
+    return v.dialMs > 0 ? QVariant(v.dialMs / 1000.0) : QVariant(QMetaType(QMetaType::Double));
+}
+
 QString desclassStatus(const SaveLane &l)
 {
     if (l.tempoMin > 0 && l.status != kQueimou && l.tempoMin > l.values.TPISTA)
@@ -164,11 +171,11 @@ void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QCha
     insere(db,
            QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
                           "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
-                          "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
-                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria, dial) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
             v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-            s.lista, penalizacao(s.penalizacao), s.bateria},
+            s.lista, penalizacao(s.penalizacao), s.bateria, dialSegundos(v)},
            lane, "RESULTADOS", rows);
     if (shark != 0 && s.noShark != QLatin1String("S") && s.status != kQueimou)
         insere(db,
@@ -188,8 +195,8 @@ void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QCha
     const LaneValues &v = s.values;
     const QDateTime now = clock_source::now();
     const QTime hora = QTime(now.time().hour(), now.time().minute(), now.time().second());
-    // Lane B has always stored a final speed of 0 and lane A none.
-    const QVariant velFinal = lane == QLatin1Char('B') ? QVariant(0) : QVariant(QMetaType(QMetaType::Int));
+    // The column holds whole km/h.
+    const QVariant velFinal = fmt::wholeNumber(v.VEL_FINAL);
     insere(db,
            QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
                           "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
@@ -357,6 +364,8 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     }
 
     out.kind = SaveOutcome::Kind::Saved;
+    out.statusA = desclass[0] ? QStringLiteral("Desclass") : r.a.status;
+    out.statusB = desclass[1] ? QStringLiteral("Desclass") : r.b.status;
     emit committed(r, out);
     for (const QString &m : validos)
         emit hubMessage(m);

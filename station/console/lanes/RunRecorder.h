@@ -64,6 +64,7 @@ struct SaveOutcome {
     QString posA, posB;     // lblPosA / lblPosB after the save
     QString somaA, somaB;   // jeep sums, empty when the pair is not complete
     QString vencedor;       // "A Ganhou", "B Ganhou" or empty
+    QString statusA, statusB;  // STATUS as stored ("Desclass" included)
     QString logFile;        // the run log written under "log"
     QList<StoredRow> rows;  // every row of the run, once committed
     bool saved() const { return kind == Kind::Saved; }
