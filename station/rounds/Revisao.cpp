@@ -75,19 +75,18 @@ void acompanhaDuelo(const QSqlDatabase &db, int codResultado)
         }
     if (!par || (ultima.codigo != codResultado && par->codigo != codResultado))
         return;
-    QVariant venc, perd;
     const QString valido = QStringLiteral("Valido");
-    if (ultima.status == valido && par->status == valido && ultima.tfinal != par->tfinal) {
-        const bool ultimaGanha = ultima.tfinal < par->tfinal;
-        venc = (ultimaGanha ? ultima : *par).veiculo;
-        perd = (ultimaGanha ? *par : ultima).veiculo;
-    } else {
-        venc = perd = QVariant(QMetaType(QMetaType::Int));
-    }
     rodadas::garanteLinha(db, evento);
     // The column names come from the table's own list, never from typed text.
-    store::exec(db, QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?").arg(colVenc, colPerd),
-                {venc, perd, evento});
+    if (ultima.status == valido && par->status == valido && ultima.tfinal != par->tfinal) {
+        const bool ultimaGanha = ultima.tfinal < par->tfinal;
+        store::exec(db, QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?").arg(colVenc, colPerd),
+                    {(ultimaGanha ? ultima : *par).veiculo, (ultimaGanha ? *par : ultima).veiculo, evento});
+    } else {
+        store::exec(db,
+                    QStringLiteral("update area_rodada set %1=null, %2=null where cod_evento=?").arg(colVenc, colPerd),
+                    {evento});
+    }
 }
 
 int categoriaDe(const QSqlDatabase &db, int codResultado)
