@@ -59,8 +59,9 @@ TDM::TDM(QObject *parent) : QObject(parent)
         "qryMelhorTempoPista",
         {"select resultados.cod_evento, resultados.cod_veiculo, min(resultados.tpista) as melhor",
          "from resultados", "where resultados.cod_evento=:cod_evento", "and resultados.cod_veiculo=:cod_veiculo",
-         // Valid runs only: a jump start or a disqualified run sets no dial-in.
-         "and resultados.tpista > 2", "and resultados.status = 'Valido'",
+         // Valid runs only: a jump start, a disqualified run or a training heat
+         // sets no dial-in.
+         "and resultados.tpista > 2", "and resultados.status = 'Valido'", "and resultados.bateria <> 'T'",
          "group by resultados.cod_evento, resultados.cod_veiculo"});
     qryDelResult = makeQuery("qryDelResult", {"select codigo, cod_veiculo from resultados",
                                               "where cod_veiculo=:cod_veiculo"});
