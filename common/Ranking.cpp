@@ -177,7 +177,7 @@ void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &e
     // above 2, the best run is any run whose own column holds the value.
     QString runsSql = QStringLiteral(
         "select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, ")
-        + corrida::colunas() + QStringLiteral(" from resultados where cod_evento=?");
+        + tempos::colunas() + QStringLiteral(" from resultados where cod_evento=?");
     values = {codEvento};
     if (uma) {
         runsSql += QStringLiteral(" and cod_categoria=?");
@@ -202,7 +202,7 @@ void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &e
         c.lado = q.value(4).toString();
         c.hora = q.value(5).toTime();
         c.status = q.value(6).toString();
-        static_cast<corrida::Tempos &>(c) = corrida::le(q, 7);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 7);
         if (!v.temMelhor) {
             const QVariant own = c.valor(coluna);
             if (!own.isNull() && own.toDouble() == v.valor) {

@@ -57,7 +57,7 @@ struct Marca {
 };
 QList<Marca> marcas(const QList<double> &valores);
 
-struct Corrida : corrida::Tempos {
+struct Corrida : tempos::Tempos {
     int codigo = 0;
     QString bateria, lado, status;
     QTime hora;

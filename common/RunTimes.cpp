@@ -2,51 +2,43 @@
 
 #include <QStringList>
 
-namespace corrida {
+namespace tempos {
 
 namespace {
-const char *const kNomes[kColunas] = {"reacao", "tpes",      "t50",       "t100",
-                                      "tpista", "tfinal", "vel_final", "vel_inicial"};
+// The columns and the members they fill, in reading order.
+struct Campo {
+    const char *coluna;
+    QVariant Tempos::*membro;
+};
+const Campo kCampos[kColunas] = {{"reacao", &Tempos::reacao},       {"tpes", &Tempos::tpes},
+                                 {"t50", &Tempos::t50},             {"t100", &Tempos::t100},
+                                 {"tpista", &Tempos::tpista},       {"tfinal", &Tempos::tfinal},
+                                 {"vel_final", &Tempos::velFinal}, {"vel_inicial", &Tempos::velInicial}};
 
 QString prefixo(const QString &alias) { return alias.isEmpty() ? QString() : alias + QLatin1Char('.'); }
 }  // namespace
 
 QVariant Tempos::valor(const QString &coluna) const
 {
-    const QString c = coluna.toUpper();
-    if (c == QLatin1String("REACAO"))
-        return reacao;
-    if (c == QLatin1String("TPES"))
-        return tpes;
-    if (c == QLatin1String("T50"))
-        return t50;
-    if (c == QLatin1String("T100"))
-        return t100;
-    if (c == QLatin1String("TPISTA"))
-        return tpista;
-    if (c == QLatin1String("TFINAL"))
-        return tfinal;
-    if (c == QLatin1String("VEL_FINAL"))
-        return velFinal;
-    if (c == QLatin1String("VEL_INICIAL"))
-        return velInicial;
+    for (const Campo &c : kCampos)
+        if (coluna.compare(QLatin1String(c.coluna), Qt::CaseInsensitive) == 0)
+            return this->*c.membro;
     return QVariant();
 }
 
 QString colunas(const QString &alias)
 {
     QStringList out;
-    for (const char *n : kNomes)
-        out << prefixo(alias) + QLatin1String(n);
+    for (const Campo &c : kCampos)
+        out << prefixo(alias) + QLatin1String(c.coluna);
     return out.join(QStringLiteral(", "));
 }
 
 Tempos le(const QSqlQuery &q, int primeira)
 {
     Tempos t;
-    QVariant *campos[kColunas] = {&t.reacao, &t.tpes, &t.t50, &t.t100, &t.tpista, &t.tfinal, &t.velFinal, &t.velInicial};
     for (int i = 0; i < kColunas; ++i)
-        *campos[i] = q.value(primeira + i);
+        t.*kCampos[i].membro = q.value(primeira + i);
     return t;
 }
 
@@ -55,4 +47,4 @@ QString semCopiaShark(const QString &alias)
     return QStringLiteral("coalesce(%1sharktank, 'N') <> 'S'").arg(prefixo(alias));
 }
 
-}  // namespace corrida
+}  // namespace tempos

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace corrida {
+namespace tempos {
 
 struct Tempos {
     QVariant reacao, tpes, t50, t100, tpista, tfinal, velFinal, velInicial;
@@ -28,4 +28,4 @@ Tempos le(const QSqlQuery &q, int primeira);
 // categories or counts a car's runs leaves it out.
 QString semCopiaShark(const QString &alias = QString());
 
-}  // namespace corrida
+}  // namespace tempos

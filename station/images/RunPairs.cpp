@@ -18,10 +18,10 @@ constexpr int kJanelaMs = 5000;
 const QString kSelect =
     QStringLiteral("select r.codigo, r.data, r.hora, r.lado_pista, r.status, r.bateria, v.piloto, v.placa, "
                    "c.categoria, c.sigla, ")
-    + corrida::colunas(QStringLiteral("r"))
+    + tempos::colunas(QStringLiteral("r"))
     + QStringLiteral(" from resultados r left join veiculo v on v.codigo = r.cod_veiculo "
                      "left join categoria c on c.codigo = r.cod_categoria where r.cod_evento = ? and ")
-    + corrida::semCopiaShark(QStringLiteral("r"));
+    + tempos::semCopiaShark(QStringLiteral("r"));
 
 QVector<Corrida> le(QSqlQuery &q)
 {
@@ -38,7 +38,7 @@ QVector<Corrida> le(QSqlQuery &q)
         c.placa = q.value(7).toString();
         c.categoria = q.value(8).toString();
         c.sigla = q.value(9).toString();
-        static_cast<corrida::Tempos &>(c) = corrida::le(q, 10);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 10);
         out.append(c);
     }
     return out;
@@ -173,12 +173,12 @@ QString fotoVeiculo(int codCampeonato, int codVeiculo)
 void melhorCorrida(const QSqlDatabase &db, int codEvento, int codCategoria, int codVeiculo, Cartao *c)
 {
     QSqlQuery q = store::exec(db,
-                              QStringLiteral("select first 1 ") + corrida::colunas()
+                              QStringLiteral("select first 1 ") + tempos::colunas()
                                   + QStringLiteral(" from resultados where cod_evento = ? and cod_categoria = ? "
                                                    "and cod_veiculo = ? and status = 'Valido' order by tpista asc"),
                               {codEvento, codCategoria, codVeiculo});
     c->temCorrida = q.next();
-    static_cast<corrida::Tempos &>(*c) = c->temCorrida ? corrida::le(q, 0) : corrida::Tempos();
+    static_cast<tempos::Tempos &>(*c) = c->temCorrida ? tempos::le(q, 0) : tempos::Tempos();
 }
 
 }  // namespace images

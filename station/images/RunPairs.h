@@ -15,7 +15,7 @@
 namespace images {
 
 // One stored run with what a strip shows of it.
-struct Corrida : corrida::Tempos {  // a null time stays empty on the picture
+struct Corrida : tempos::Tempos {  // a null time stays empty on the picture
     int codigo = 0;
     QDate data;
     QTime hora;
@@ -65,7 +65,7 @@ QString nomeCartao(const QString &placa);
 QString fotoVeiculo(int codCampeonato, int codVeiculo);
 
 // What a card shows.
-struct Cartao : corrida::Tempos {
+struct Cartao : tempos::Tempos {
     QString campeonato, evento;
     QDate data;
     QString piloto, placa, veiculo, sigla, categoria;

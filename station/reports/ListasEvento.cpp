@@ -125,7 +125,7 @@ QList<Desclassificado> carregaDesclassificados(const QSqlDatabase &db, int codEv
                        " left join categoria c on c.codigo = r.cod_categoria"
                        " left join veiculo v on v.codigo = r.cod_veiculo"
                        " where r.cod_evento=? and r.status starting with 'Desclass' and r.bateria <> 'T' and ")
-            + corrida::semCopiaShark(QStringLiteral("r")) + QStringLiteral(" order by r.codigo"),
+            + tempos::semCopiaShark(QStringLiteral("r")) + QStringLiteral(" order by r.codigo"),
         {codEvento});
     q.setForwardOnly(true);
     while (q.next())
@@ -174,7 +174,7 @@ QList<Largadas> contaLargadas(QSqlDatabase db, int codCampeonato, int codEvento)
                                " select v.codigo, v.piloto, cast(? as integer),"
                                " (select count(*) from resultados r where r.cod_veiculo = v.codigo"
                                "  and r.cod_evento = ? and r.tfinal > 0 and ")
-                    + corrida::semCopiaShark(QStringLiteral("r")) + QStringLiteral(")"
+                    + tempos::semCopiaShark(QStringLiteral("r")) + QStringLiteral(")"
                                " from veiculo v where v.cod_campeonato = ? order by v.piloto, v.codigo"),
                 {codEvento, codEvento, codCampeonato});
     QList<Largadas> out;

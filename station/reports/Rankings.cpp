@@ -55,7 +55,7 @@ QList<Veiculo> carrega(const QSqlDatabase &db, const QString &rankSql, const QVa
         c.status = q.value(4).toString();
         c.tpenalizacao = q.value(5);
         c.tbonus = q.value(6);
-        static_cast<corrida::Tempos &>(c) = corrida::le(q, 7);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 7);
         out[*w].corridas.append(c);
     }
     return out;
@@ -72,7 +72,7 @@ QString rankingSql(const QString &from)
 QString runsSelect()
 {
     return QStringLiteral("select cod_veiculo, bateria, lado_pista, hora, status, tpenalizacao, tbonus, ")
-           + corrida::colunas();
+           + tempos::colunas();
 }
 
 reports::Cabecalho cabecalho(const listagens::Cabecalho &c, const QString &titulo, bool comOrganizador = true)
@@ -149,7 +149,7 @@ QString minutosSempre(double seconds)
 QList<Veiculo> carregaVelocidade(const QSqlDatabase &db, int codEvento)
 {
     // All categories together: each run once, its shark-tank copy left out.
-    const QString umaVez = QStringLiteral(" and ") + corrida::semCopiaShark();
+    const QString umaVez = QStringLiteral(" and ") + tempos::semCopiaShark();
     const QString rank = rankingSql(QStringLiteral(
         "select cod_veiculo, max(vel_final) as valor from resultados where cod_evento=? and bateria<>'T'"
         " and tfinal>0 and status='Valido'") + umaVez + QStringLiteral(" group by cod_veiculo")) +
@@ -211,7 +211,7 @@ QList<Veiculo> carregaMelhores(const QSqlDatabase &db, int codEvento)
     // start or a run without its total holds no best time.
     const QString rank = rankingSql(QStringLiteral(
         "select cod_veiculo, min(tfinal) as valor from resultados where cod_evento=? and bateria<>'T'"
-        " and tfinal>0 and status='Valido' and ") + corrida::semCopiaShark() + QStringLiteral(" group by cod_veiculo")) +
+        " and tfinal>0 and status='Valido' and ") + tempos::semCopiaShark() + QStringLiteral(" group by cod_veiculo")) +
         QStringLiteral(" order by k.valor, k.cod_veiculo");
     return carrega(db, rank, {codEvento});
 }

@@ -17,7 +17,7 @@
 
 namespace rankings {
 
-struct Corrida : corrida::Tempos {
+struct Corrida : tempos::Tempos {
     QString bateria, lado, status;
     QTime hora;
     QVariant tpenalizacao, tbonus;

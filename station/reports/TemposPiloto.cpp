@@ -42,10 +42,10 @@ Piloto carrega(const QSqlDatabase &db, int codEvento, int codVeiculo)
     // copy is the same run); the lines leave out runs without a track time.
     QSqlQuery q = store::exec(
         db,
-        QStringLiteral("select r.bateria, r.lado_pista, c.categoria, r.status, r.data, r.hora, ") + corrida::colunas(QStringLiteral("r"))
+        QStringLiteral("select r.bateria, r.lado_pista, c.categoria, r.status, r.data, r.hora, ") + tempos::colunas(QStringLiteral("r"))
             + QStringLiteral(" from resultados r left join categoria c on c.codigo = r.cod_categoria"
                              " where r.cod_evento=? and r.cod_veiculo=? and r.bateria<>'T' and ")
-            + corrida::semCopiaShark(QStringLiteral("r"))
+            + tempos::semCopiaShark(QStringLiteral("r"))
             + QStringLiteral(" order by r.data desc, r.hora desc, r.codigo desc"),
         {codEvento, codVeiculo});
     q.setForwardOnly(true);
@@ -57,7 +57,7 @@ Piloto carrega(const QSqlDatabase &db, int codEvento, int codVeiculo)
         c.status = q.value(3).toString();
         c.data = q.value(4).toDate();
         c.hora = q.value(5).toTime();
-        static_cast<corrida::Tempos &>(c) = corrida::le(q, 6);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 6);
         c.listada = !c.tpista.isNull() && c.tpista.toDouble() > 1;
         p.corridas.append(c);
     }

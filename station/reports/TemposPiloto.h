@@ -18,7 +18,7 @@ class QPainter;
 
 namespace tempospiloto {
 
-struct Corrida : corrida::Tempos {
+struct Corrida : tempos::Tempos {
     QString bateria, lado, categoria, status;
     QDate data;
     QTime hora;

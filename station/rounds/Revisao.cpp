@@ -31,26 +31,38 @@ struct Corrida {
     double tfinal = 0;
 };
 
-// The round area's result of the duel the run raced in follows the review.
-// Only the duel's latest pair of runs decides it (an older pair was raced
-// again): the rule of the save, two valid runs and the lower total; without
-// an automatic winner the result is cleared for the race direction.
-void acompanhaDuelo(const QSqlDatabase &db, int codResultado)
+// The round area's result of a duel category follows the review of one of
+// its runs. Only the duel's latest pair of runs decides it (an older pair
+// was raced again): the rule of the save, two valid runs and the lower
+// total; without an automatic winner the result is cleared for the race
+// direction. A run moved out of the duel reaches it only when its car is
+// the recorded winner or loser.
+void acompanhaDuelo(const QSqlDatabase &db, int codResultado, int categoria)
 {
     QSqlQuery q = store::exec(db,
-                              QStringLiteral("select r.cod_evento, r.cod_categoria, c.mata_mata, c.categoria "
-                                             "from resultados r join categoria c on c.codigo = r.cod_categoria "
-                                             "where r.codigo=?"),
-                              {codResultado});
-    if (!q.next() || q.value(2).toString() != QLatin1String("A"))
+                              QStringLiteral("select r.cod_evento, r.cod_veiculo, r.cod_categoria, c.mata_mata, "
+                                             "c.categoria from resultados r, categoria c "
+                                             "where r.codigo=? and c.codigo=?"),
+                              {codResultado, categoria});
+    if (!q.next() || q.value(3).toString() != QLatin1String("A"))
         return;
-    const int evento = q.value(0).toInt(), categoria = q.value(1).toInt();
-    const QString colVenc = rodadas::colunaVencedor(q.value(3).toString());
-    const QString colPerd = rodadas::colunaPerdedor(q.value(3).toString());
+    const int evento = q.value(0).toInt(), carro = q.value(1).toInt();
+    const bool saiu = q.value(2).toInt() != categoria;
+    const QString colVenc = rodadas::colunaVencedor(q.value(4).toString());
+    const QString colPerd = rodadas::colunaPerdedor(q.value(4).toString());
     q.finish();
     const QSet<QString> colunas = rodadas::colunasDaTabela(db);
     if (!colunas.contains(colVenc) || !colunas.contains(colPerd))
         return;
+    rodadas::garanteLinha(db, evento);
+    if (saiu) {
+        // The column names come from the table's own list, never from typed text.
+        QSqlQuery a = store::exec(db, QStringLiteral("select %1, %2 from area_rodada where cod_evento=?")
+                                          .arg(colVenc, colPerd),
+                                  {evento});
+        if (!a.next() || (a.value(0).toInt() != carro && a.value(1).toInt() != carro))
+            return;
+    }
     QList<Corrida> corridas;
     {
         QSqlQuery r = store::exec(db,
@@ -63,25 +75,21 @@ void acompanhaDuelo(const QSqlDatabase &db, int codResultado)
             corridas.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toString(),
                              r.value(4).toDate(), r.value(5).toTime(), r.value(6).toDouble()});
     }
-    if (corridas.isEmpty())
-        return;
-    const Corrida &ultima = corridas.first();
+    const Corrida *ultima = corridas.isEmpty() ? nullptr : &corridas.first();
     const Corrida *par = nullptr;
     for (const Corrida &c : corridas)
-        if (c.veiculo != ultima.veiculo && c.lado != ultima.lado && c.data == ultima.data && c.hora.isValid()
-            && ultima.hora.isValid() && std::abs(c.hora.secsTo(ultima.hora)) < 5) {
+        if (c.veiculo != ultima->veiculo && c.lado != ultima->lado && c.data == ultima->data && c.hora.isValid()
+            && ultima->hora.isValid() && std::abs(c.hora.secsTo(ultima->hora)) < 5) {
             par = &c;
             break;
         }
-    if (!par || (ultima.codigo != codResultado && par->codigo != codResultado))
+    if (!saiu && (!par || (ultima->codigo != codResultado && par->codigo != codResultado)))
         return;
     const QString valido = QStringLiteral("Valido");
-    rodadas::garanteLinha(db, evento);
-    // The column names come from the table's own list, never from typed text.
-    if (ultima.status == valido && par->status == valido && ultima.tfinal != par->tfinal) {
-        const bool ultimaGanha = ultima.tfinal < par->tfinal;
+    if (par && ultima->status == valido && par->status == valido && ultima->tfinal != par->tfinal) {
+        const bool ultimaGanha = ultima->tfinal < par->tfinal;
         store::exec(db, QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?").arg(colVenc, colPerd),
-                    {(ultimaGanha ? ultima : *par).veiculo, (ultimaGanha ? *par : ultima).veiculo, evento});
+                    {(ultimaGanha ? *ultima : *par).veiculo, (ultimaGanha ? *par : *ultima).veiculo, evento});
     } else {
         store::exec(db,
                     QStringLiteral("update area_rodada set %1=null, %2=null where cod_evento=?").arg(colVenc, colPerd),
@@ -104,7 +112,9 @@ void acompanha(const QSqlDatabase &db, int codResultado, int categoriaAntes)
     records::refazSeFor(db, categoriaAntes, codResultado);
     if (categoria != categoriaAntes)
         records::refazSeFor(db, categoria, codResultado);
-    acompanhaDuelo(db, codResultado);
+    acompanhaDuelo(db, codResultado, categoriaAntes);
+    if (categoria != categoriaAntes)
+        acompanhaDuelo(db, codResultado, categoria);
 }
 
 }  // namespace

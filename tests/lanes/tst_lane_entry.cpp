@@ -412,24 +412,33 @@ void TestLaneEntry::keyFilterAndModes()
 }
 
 namespace {
-void controles(QWidget &window, LaneControls (&c)[2])
-{
-    for (LaneControls &l : c) {
-        l.btnSelCat = new QToolButton(&window);
-        l.DBLBoxCat = new QComboBox(&window);
-        l.lblCateg = new QLabel(&window);
-        l.lblTMin = new QLabel(&window);
-        l.edtPlaca = new QLineEdit(&window);
-        l.cbBateria = new QComboBox(&window);
-        l.cbBateria->setEditable(true);
-        l.cbBateria->addItems(lanes::heatItems('A'));
-        l.lblPiloto = new QLabel(&window);
-        l.DBTextVeiculo = new QLabel(&window);
-        l.lblPos = new QLabel(&window);
-        l.gridTempos = new QTableView(&window);
-        l.gridPilotos = new QTableView(&window);
+// Both lanes' controls bound to a lane entry on the demo database.
+struct Ligados {
+    LaneFixture f;
+    QWidget window;
+    LaneControls c[2];
+    std::unique_ptr<LaneBinding> binding;
+    Ligados()
+    {
+        for (LaneControls &l : c) {
+            l.btnSelCat = new QToolButton(&window);
+            l.DBLBoxCat = new QComboBox(&window);
+            l.lblCateg = new QLabel(&window);
+            l.lblTMin = new QLabel(&window);
+            l.edtPlaca = new QLineEdit(&window);
+            l.cbBateria = new QComboBox(&window);
+            l.cbBateria->setEditable(true);
+            l.cbBateria->addItems(lanes::heatItems('A'));
+            l.lblPiloto = new QLabel(&window);
+            l.DBTextVeiculo = new QLabel(&window);
+            l.lblPos = new QLabel(&window);
+            l.gridTempos = new QTableView(&window);
+            l.gridPilotos = new QTableView(&window);
+        }
+        if (f.t.isValid())
+            binding = std::make_unique<LaneBinding>(f.lanes.get(), f.dm.get(), c[0], c[1], [] { return 1; });
     }
-}
+};
 }  // namespace
 
 // The closed category list chooses by every letter typed since it took the
@@ -437,13 +446,11 @@ void controles(QWidget &window, LaneControls (&c)[2])
 // Backspace takes one back, and Enter (or leaving) makes the choice.
 void TestLaneEntry::categoryListTakesEveryTypedLetter()
 {
-    LaneFixture f;
+    Ligados l;
+    LaneFixture &f = l.f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
-    QWidget window;
-    LaneControls c[2];
-    controles(window, c);
-    LaneBinding binding(f.lanes.get(), f.dm.get(), c[0], c[1], [] { return 1; });
-    window.show();
+    LaneControls (&c)[2] = l.c;
+    l.window.show();
     QComboBox *lista = c[0].DBLBoxCat;
     const struct {
         const char *teclas;
@@ -471,14 +478,12 @@ void TestLaneEntry::categoryListTakesEveryTypedLetter()
 
 void TestLaneEntry::boundControlsTypeLookUpAndMirror()
 {
-    LaneFixture f;
+    Ligados l;
+    LaneFixture &f = l.f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
-    QWidget window;
-    LaneControls c[2];
-    controles(window, c);
-    LaneBinding binding(f.lanes.get(), f.dm.get(), c[0], c[1], [] { return 1; });
-    binding.picker = [&f](QChar) { return f.categoria("DIA"); };
-    window.show();
+    LaneControls (&c)[2] = l.c;
+    l.binding->picker = [&f](QChar) { return f.categoria("DIA"); };
+    l.window.show();
 
     // The picker's category; the list shows it too.
     c[0].btnSelCat->click();

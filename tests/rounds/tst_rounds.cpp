@@ -406,9 +406,10 @@ void TestRounds::reviewReachesTheCopyTheRecordAndTheDuel()
     // Valid again: all back.
     QVERIFY(revisao::mudaStatus(db, run, QStringLiteral("Valido")));
     QCOMPARE(estado(), decidido);
-    // Moved into the shark tank it is stored there once; moved back, its copy returns.
+    // Moved into the shark tank: stored there once, and gone from the duel
+    // and its category's record. Moved back, all returns.
     QCOMPARE(revisao::transfere(db, run, shk), QStringLiteral("Valido"));
-    QCOMPARE(f.scalar("select count(*) from resultados where cod_resultado=?", {run}), 0);
+    QCOMPARE(estado(), (QStringList{QString(), QStringLiteral("9.000000000000000 #601 - TESTE"), QStringLiteral("-")}));
     QCOMPARE(revisao::transfere(db, run, rod), QStringLiteral("Valido"));
     QCOMPARE(estado(), decidido);
 }
