@@ -3,6 +3,7 @@
 #include "ColunasRelatorio.h"
 #include "Formats.h"
 #include "RunOutcome.h"
+#include "RunTimes.h"
 #include "SqlExec.h"
 
 #include <algorithm>
@@ -127,13 +128,25 @@ rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas
 
 QList<Desclassificado> carregaDesclassificados(const QSqlDatabase &db, int codEvento)
 {
+    // The runs that stand disqualified now, whoever decided it: the save
+    // (under the category's minimum, with its reason row) or the race
+    // direction's review (no reason row). A run validated later is not
+    // listed, whatever reason row it kept. A reason row names its run; one
+    // written before it did is matched by car, category, heat and total.
     QList<Desclassificado> out;
     QSqlQuery q = store::exec(
         db,
-        QStringLiteral("select v.placa, v.piloto, c.sigla, d.bateria, d.motivo, d.tfinal from desclassicados d"
-                       " left join categoria c on c.codigo = d.cod_categoria"
-                       " left join veiculo v on v.codigo = d.cod_piloto"
-                       " where d.cod_evento=? order by d.codigo"),
+        QStringLiteral("select v.placa, v.piloto, c.sigla, r.bateria,"
+                       " (select first 1 d.motivo from desclassicados d where d.cod_evento = r.cod_evento"
+                       "   and (d.cod_resultado = r.codigo or (coalesce(d.cod_resultado, 0) = 0"
+                       "   and d.cod_categoria = r.cod_categoria and d.cod_piloto = r.cod_veiculo"
+                       "   and d.bateria = substring(r.bateria from 1 for 1) and abs(d.tfinal - r.tfinal) < 0.0005))"
+                       "   order by d.codigo),"
+                       " r.tfinal from resultados r"
+                       " left join categoria c on c.codigo = r.cod_categoria"
+                       " left join veiculo v on v.codigo = r.cod_veiculo"
+                       " where r.cod_evento=? and r.status starting with 'Desclass' and r.bateria <> 'T' and ")
+            + tempos::semCopiaShark(QStringLiteral("r")) + QStringLiteral(" order by r.codigo"),
         {codEvento});
     q.setForwardOnly(true);
     while (q.next())
@@ -181,7 +194,8 @@ QList<Largadas> contaLargadas(QSqlDatabase db, int codCampeonato, int codEvento)
                 QStringLiteral("insert into rank_largadas (cod_veiculo, piloto, cod_evento, quant)"
                                " select v.codigo, v.piloto, cast(? as integer),"
                                " (select count(*) from resultados r where r.cod_veiculo = v.codigo"
-                               "  and r.cod_evento = ? and r.tfinal > 0)"
+                               "  and r.cod_evento = ? and r.tfinal > 0 and ")
+                    + tempos::semCopiaShark(QStringLiteral("r")) + QStringLiteral(")"
                                " from veiculo v where v.cod_campeonato = ? order by v.piloto, v.codigo"),
                 {codEvento, codEvento, codCampeonato});
     QList<Largadas> out;

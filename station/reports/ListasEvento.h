@@ -33,7 +33,8 @@ struct Desclassificado {
     QString placa, piloto, sigla, bateria, motivo;
     QVariant tfinal;
 };
-// DESCLASSICADOS of the event with the category's code and the vehicle.
+// The event's runs that stand disqualified, each once, with the reason
+// given when the run was saved (empty when the review decided it).
 QList<Desclassificado> carregaDesclassificados(const QSqlDatabase &db, int codEvento);
 rpt::Document desclassificados(const listagens::Cabecalho &c, const QList<Desclassificado> &linhas);
 

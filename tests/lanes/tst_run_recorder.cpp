@@ -24,6 +24,7 @@ private slots:
     void trainingHeatStoresOnlyTrainingLanes();
     void jeepPairSumsWithPenalty();
     void bracketDuelWritesWinner();
+    void sharkTankRunIsStoredOnce();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void failedWriteLeavesNothingAndRetryStoresOnce();
@@ -183,6 +184,13 @@ void TestRunRecorder::statusRules()
              desclass ? 1 : 0);
     QCOMPARE(f.hub.contains(QStringLiteral("DesclassA:s@")), desclass);
     QCOMPARE(f.hub.contains(QStringLiteral("statusA:Valido@")), !queimou);
+    // The copy carries its run's status and names its run; the reason row too.
+    const int run = f.scalar("select max(codigo) from resultados where cod_veiculo=? and cod_categoria=?", {ca, tra});
+    if (sharkCopy)
+        QCOMPARE(f.value("select status from resultados where cod_resultado=? and sharktank='S'", {run}).toString(),
+                 stored);
+    if (desclass)
+        QCOMPARE(f.scalar("select count(*) from desclassicados where cod_resultado=?", {run}), 1);
 }
 
 void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
@@ -330,6 +338,55 @@ void TestRunRecorder::bracketDuelWritesWinner()
         QVERIFY(f.rec->salvar(r).vencedor.isEmpty());
         QVERIFY(f.value("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}).isNull());
     }
+    // A duel category has no list rule: its runs are stored as no list run.
+    QCOMPARE(f.scalar("select count(*) from resultados where cod_categoria=? and lista is distinct from 'N'", {rod}), 0);
+
+    // A re-run of a decided duel asks before its winner replaces the recorded
+    // one: No keeps it, Yes replaces it.
+    f.exec("update area_rodada set venc_rod1_2x3=?, perd_rod1_2x3=?", {f.codVeiculo(p2), f.codVeiculo(p1)});
+    for (bool substitui : {false, true}) {
+        f.lanes->novaLargada();
+        f.poe('A', rod, p1);
+        f.poe('B', rod, p2);
+        f.dialogs.clear();
+        f.dialogs.answers << substitui;
+        r = f.pedido(LaneFixture::corrida(0.3, 8.0), LaneFixture::corrida(0.2, 9.0));
+        QVERIFY(f.rec->salvar(r).saved());
+        QVERIFY(f.dialogs.answers.isEmpty());
+        QVERIFY(f.dialogs.lastText().contains(QStringLiteral("A Ganhou")));
+        QCOMPARE(f.scalar("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}),
+                 f.codVeiculo(substitui ? p1 : p2));
+    }
+    // The same winner again is no question.
+    f.lanes->novaLargada();
+    f.poe('A', rod, p1);
+    f.poe('B', rod, p2);
+    f.dialogs.clear();
+    r = f.pedido(LaneFixture::corrida(0.3, 8.0), LaneFixture::corrida(0.2, 9.0));
+    QVERIFY(f.rec->salvar(r).saved());
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    for (const dlg::Shown &d : f.dialogs.shown)
+        QVERIFY(d.kind != QLatin1String("question"));
+}
+
+// A pair raced in the shark-tank category itself is stored there once; a
+// car's run elsewhere gets its one copy there.
+void TestRunRecorder::sharkTankRunIsStoredOnce()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    clock_source::set([] { return QDateTime(QDate(2026, 5, 9), QTime(15, 0)); });
+    const int shark = f.categoria("SHK");
+    const QString pa = f.carro(shark), pb = f.carro(shark, true, 1);
+    f.poe('A', shark, pa);
+    f.poe('B', shark, pb);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 7.0), LaneFixture::corrida(0.3, 7.5));
+    QVERIFY(f.rec->salvar(r).saved());
+    for (const QString &p : {pa, pb})
+        QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo=? and data=?",
+                          {f.codVeiculo(p), QDate(2026, 5, 9)}),
+                 1);
+    clock_source::set({});
 }
 
 void TestRunRecorder::refusalsChangeNothing_data()

@@ -76,11 +76,41 @@ private slots:
     void desclassificacoes()
     {
         RaceNight n;
+        auto corrida = [&n](int carro, const char *bateria) {
+            QSqlQuery q(n.db.db());
+            q.prepare("select codigo from resultados where cod_veiculo=? and bateria=? and cod_evento=?");
+            q.addBindValue(carro);
+            q.addBindValue(QString::fromLatin1(bateria));
+            q.addBindValue(n.evento);
+            return q.exec() && q.next() ? q.value(0).toInt() : 0;
+        };
+        const int joao2 = corrida(n.joao, "2"), maria1 = corrida(n.maria, "1"), ze1 = corrida(n.ze, "1");
+        // João's run stands disqualified; its reason row, written before rows
+        // named their run, is found by car, category, heat and total.
         const QString motivo = QStringLiteral("PASSOU A LINHA DIVISÓRIA DA PISTA NA SAÍDA E ENCOSTOU NO MURO DE "
                                               "PROTEÇÃO; O CARRO FOI RETIRADO PELO RESGATE ANTES DO FIM DA BATERIA");
         n.insert("insert into desclassicados (cod_evento, cod_resultado, motivo, cod_categoria, cod_piloto, bateria, "
                  "tfinal, sigla) values (?, 0, ?, ?, ?, '2', 7.9, 'X') returning codigo",
                  {n.evento, motivo, n.dt4, n.joao});
+        n.insert("update resultados set status='Desclass' where codigo=? returning codigo", {joao2});
+        // Its shark-tank copy is the same run: listed once.
+        n.insert("insert into resultados (cod_evento, cod_veiculo, cod_categoria, status, bateria, tfinal, sharktank, "
+                 "cod_resultado) values (?, ?, ?, 'Desclass', '2', 7.9, 'S', ?) returning codigo",
+                 {n.evento, n.joao, n.pr, joao2});
+        // Maria's run was disqualified in the review: no reason was given.
+        n.insert("update resultados set status='Desclass' where codigo=? returning codigo", {maria1});
+        // Zé's run was disqualified when saved and validated later.
+        n.insert("insert into desclassicados (cod_evento, cod_resultado, motivo, cod_categoria, cod_piloto, bateria, "
+                 "tfinal) values (?, ?, 'ABAIXO DO MINIMO', ?, ?, '1', 8.1) returning codigo",
+                 {n.evento, ze1, n.dt4, n.ze});
+
+        const QList<listas::Desclassificado> lista = listas::carregaDesclassificados(n.db.db(), n.evento);
+        QCOMPARE(lista.size(), 2);
+        QCOMPARE(lista[0].placa, QStringLiteral("127"));
+        QCOMPARE(lista[0].motivo, motivo);
+        QCOMPARE(lista[1].placa, QStringLiteral("88"));
+        QCOMPARE(lista[1].motivo, QString());
+
         QList<rpt::Document> docs;
         reports::Desclassificaes1Click(&n.dm, nullptr, pega(docs));
         QCOMPARE(docs.size(), 1);
@@ -89,9 +119,12 @@ private slots:
         QVERIFY2(inOrder(ls, {{"Resultados Desclassificados"},
                               {"Num:", "127", "Piloto:", "JOÃO D'ÁVILA", "Categ.:", "DT4", "Bateria:", "2", "Tempo:",
                                "7,900"},
-                              {"Motivo:", "PASSOU A LINHA"}, {"BATERIA"}, {"Impresso em:"}},
+                              {"Motivo:", "PASSOU A LINHA"}, {"BATERIA"},
+                              {"Num:", "88", "Piloto:", "MARIA DA CONCEIÇÃO", "Categ.:", "DT4", "Bateria:", "1"},
+                              {"Impresso em:"}},
                          &missing),
                  qPrintable(missing));
+        QVERIFY(!ls.join('\n').contains("ZÉ GONÇALVES"));
         n.choose(n.campLancada, n.eventoLancada);
         docs.clear();
         reports::Desclassificaes1Click(&n.dm, nullptr, pega(docs));

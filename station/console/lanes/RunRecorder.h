@@ -95,8 +95,9 @@ private:
     bool conexaoPronta(QString *why);
     SaveOutcome recusa(const QString &text, SaveOutcome::Kind kind = SaveOutcome::Kind::Refused);
     QString checaNormal(const SaveRequest &r, QString *colVenc, QString *colPerd);
-    void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass,
+    void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, bool *desclass,
                      QList<StoredRow> *rows);
+    bool substituiVencedor(const QSqlDatabase &db, const SaveRequest &r, QChar vencedor, const QString &colVenc);
     void gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows);
 
     QString m_connection;
