@@ -263,22 +263,34 @@ int pendentes(const QSqlDatabase &db, int codCampeonato, int codEvento)
     return n;
 }
 
-bool marca(const QSqlDatabase &db, const WebRecord &r)
+namespace {
+QString tabela(Kind kind)
 {
-    QString table;
-    switch (r.kind) {
-    case Kind::Campeonato: table = QStringLiteral("campeonato"); break;
-    case Kind::Categoria: table = QStringLiteral("categoria"); break;
-    case Kind::Evento: table = QStringLiteral("evento"); break;
-    case Kind::Veiculo: table = QStringLiteral("veiculo"); break;
-    case Kind::Resultado: table = QStringLiteral("resultados"); break;
+    switch (kind) {
+    case Kind::Campeonato: return QStringLiteral("campeonato");
+    case Kind::Categoria: return QStringLiteral("categoria");
+    case Kind::Evento: return QStringLiteral("evento");
+    case Kind::Veiculo: return QStringLiteral("veiculo");
+    case Kind::Resultado: return QStringLiteral("resultados");
     }
+    return QString();
+}
+}  // namespace
+
+bool marca(const QSqlDatabase &db, const WebRecord &r) { return marca(db, QList<WebRecord>{r}).value(0); }
+
+QList<bool> marca(const QSqlDatabase &db, const QList<WebRecord> &records)
+{
+    QList<bool> out;
     store::Transacao t(db);
-    QSqlQuery q = store::exec(db, QStringLiteral("update %1 set web='S' where codigo=? and versao=?").arg(table),
-                              {r.codigo, r.versao});
-    const bool marcou = q.numRowsAffected() > 0;
+    for (const WebRecord &r : records) {
+        QSqlQuery q = store::exec(
+            db, QStringLiteral("update %1 set web='S' where codigo=? and versao=?").arg(tabela(r.kind)),
+            {r.codigo, r.versao});
+        out << (q.numRowsAffected() > 0);
+    }
     t.commit();
-    return marcou;
+    return out;
 }
 
 Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base)

@@ -51,5 +51,9 @@ int pendentes(const QSqlDatabase &db, int codCampeonato, int codEvento);
 // was posted, and commits at once. False when it changed meanwhile: it stays
 // due. Throws VelardaError when the database refuses.
 bool marca(const QSqlDatabase &db, const WebRecord &r);
+// The same for several records in one transaction (one wait for the disk
+// instead of one per record): one answer per record, in order. All or none:
+// throws VelardaError, with nothing marked, when the database refuses one.
+QList<bool> marca(const QSqlDatabase &db, const QList<WebRecord> &records);
 
 }  // namespace web

@@ -89,6 +89,8 @@ bool WebTransfer::pausa(const SiteReply &r, int pausas, std::function<void()> ag
         segundos = 1;
     segundos = qMin(segundos, kPausaMaximaSeg);
     ++m_summary.pausas;
+    // What the site took before the pause is marked now, not after it.
+    marcaPendentes();
     emit status(QStringLiteral("O site pediu uma pausa de %1 s; o envio continua em seguida.").arg(segundos));
     m_abandona = std::move(abandon);
     m_espera.disconnect();
@@ -314,17 +316,39 @@ void WebTransfer::accept(bool mark)
 {
     if (!mark)
         return;
-    const WebRecord &rec = m_records.at(m_index);
+    if (m_porMarcar.isEmpty())
+        m_desdeMarca.start();
+    m_porMarcar << m_index;
+    if (m_porMarcar.size() >= kLoteMarcas || m_desdeMarca.elapsed() >= kEsperaMarcasMs)
+        marcaPendentes();
+}
+
+void WebTransfer::marcaPendentes()
+{
+    const QList<int> lote = std::exchange(m_porMarcar, {});
+    if (lote.isEmpty())
+        return;
+    QList<WebRecord> registros;
+    for (int i : lote)
+        registros << m_records.at(i);
+    QList<bool> feitos;
     try {
-        if (!marca(QSqlDatabase::database(m_connection, false), rec)) {
-            // Changed while the post was on the wire: the site holds an older
-            // revision, the record stays due.
-            ++m_summary.mudados;
-            return;
-        }
-        ++m_summary.marcados;
-        m_records[m_index].marcado = true;
-        emit marked(rec);
+        feitos = marca(QSqlDatabase::database(m_connection, false), registros);
+    } catch (const VelardaError &) {
+        // One mark the database refuses must not cost the others theirs.
+        for (int i : lote)
+            marcaSozinho(i);
+        return;
+    }
+    for (int k = 0; k < lote.size(); ++k)
+        registraMarca(lote.at(k), feitos.value(k));
+}
+
+void WebTransfer::marcaSozinho(int index)
+{
+    const WebRecord &rec = m_records.at(index);
+    try {
+        registraMarca(index, marca(QSqlDatabase::database(m_connection, false), rec));
     } catch (const VelardaError &e) {
         // The site has the record but the station does not know it: it stays
         // unmarked and goes again, the site then answers "existe".
@@ -338,8 +362,22 @@ void WebTransfer::accept(bool mark)
     }
 }
 
+void WebTransfer::registraMarca(int index, bool marcou)
+{
+    if (!marcou) {
+        // Changed while the post was on the wire: the site holds an older
+        // revision, the record stays due.
+        ++m_summary.mudados;
+        return;
+    }
+    ++m_summary.marcados;
+    m_records[index].marcado = true;
+    emit marked(m_records.at(index));
+}
+
 void WebTransfer::finish()
 {
+    marcaPendentes();
     m_running = false;
     emit finished(m_summary);
 }

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace web {
@@ -48,6 +49,12 @@ QString resumo(const TransferSummary &s);
 // before the site counts as away.
 inline constexpr int kPausaMaximaSeg = 120;
 inline constexpr int kPausasSeguidas = 30;
+// Marks are written in batches, each one commit (a commit waits for the disk
+// and would otherwise set the pace of a large transfer): this many records,
+// or what the site accepted in this long, and whatever is left at the end.
+// A batch lost to a crash only sends its records again.
+inline constexpr int kLoteMarcas = 100;
+inline constexpr int kEsperaMarcasMs = 500;
 
 class WebTransfer : public QObject {
     Q_OBJECT
@@ -85,6 +92,9 @@ private:
     void check();
     void postRecord();
     void accept(bool mark);
+    void marcaPendentes();
+    void marcaSozinho(int index);
+    void registraMarca(int index, bool marcou);
     void refuse(const QString &reason);
     void finish();
     QString now() const;
@@ -103,6 +113,8 @@ private:
     int m_pausas = 0;      // 429s in a row for the record on the wire
     QTimer m_espera;
     std::function<void()> m_abandona;  // what a cancel during the pause does
+    QList<int> m_porMarcar;            // accepted, mark not yet written
+    QElapsedTimer m_desdeMarca;
     TransferOptions m_options;
     TransferSummary m_summary;
     int m_index = -1;
