@@ -126,6 +126,16 @@ const QVector<Tabela> &tabelas()
     return all;
 }
 
+QStringList colunasRevisao(const QString &tabela)
+{
+    QStringList out;
+    for (const Tabela &t : tabelas())
+        if (t.nome.compare(tabela, Qt::CaseInsensitive) == 0)
+            for (const auto &c : colunasNovas(t))
+                out << c.first;
+    return out;
+}
+
 QStringList colunasDdl()
 {
     QStringList out;

@@ -21,6 +21,8 @@ struct Tabela {
 
 // The published tables, with the columns the site receives.
 const QVector<Tabela> &tabelas();
+// The columns revisions add to a table (none for a table not published).
+QStringList colunasRevisao(const QString &tabela);
 
 inline constexpr const char *kTabelaIdentidade = "IDENTIDADE_BANCO";
 

@@ -123,6 +123,12 @@ void TestSchemaProcesses::toolCommands_data()
     QTest::newRow("seed scaled") << "database" << QStringList{"seed", "@", "--size", "2"} << 0
                                  << "Dados de temporada (2 vezes) gravados";
     QTest::newRow("no command") << "nothing" << QStringList{} << 64 << "Uso:";
+    QTest::newRow("identity") << "database" << QStringList{"identidade", "@"} << 0 << "Identidade de";
+    QTest::newRow("new identity") << "seeded" << QStringList{"identidade", "@", "--nova"} << 0
+                                  << "Todos os registros serão publicados de novo";
+    QTest::newRow("identity missing") << "nothing" << QStringList{"identidade", "@"} << 2
+                                      << "Banco de dados não encontrado";
+    QTest::newRow("identity bad option") << "database" << QStringList{"identidade", "@", "--outra"} << 64 << "Uso:";
 }
 
 void TestSchemaProcesses::toolCommands()
@@ -146,6 +152,7 @@ void TestSchemaProcesses::toolCommands()
         if (setup == QLatin1String("damaged")) {
             const Result r = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
                                                  QStringLiteral("-p"), QStringLiteral("tracklamp"), path},
+                                        "DROP TRIGGER TPV_RESULTADOS; COMMIT; "
                                         "ALTER TABLE RESULTADOS DROP VEL_FINAL; COMMIT;\n");
             QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
         }

@@ -2,11 +2,13 @@
 //   velarda-db create PATH
 //   velarda-db seed PATH [--size demo|season|N]   (N: N times a season)
 //   velarda-db check PATH
+//   velarda-db identidade PATH [--nova]   (--nova: for a file copied from another)
 // Exit status: 0 done, 1 the check found problems or the work failed,
 // 2 the file could not be opened, 64 wrong usage.
 
 #include "Connection.h"
 #include "ErrorHook.h"
+#include "Publicacao.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,9 @@ int usage()
     err() << "Uso: velarda-db create CAMINHO\n"
              "     velarda-db seed CAMINHO [--size demo|season|N]\n"
              "     velarda-db check CAMINHO\n"
+             "     velarda-db identidade CAMINHO [--nova]\n"
+             "       mostra a identidade do banco no site de resultados; --nova dá uma nova a um banco\n"
+             "       começado de uma cópia de outro (todos os registros serão publicados de novo)\n"
              "CAMINHO é o arquivo (/pasta/VORDALE.FDB) ou servidor:/pasta/VORDALE.FDB\n";
     return 64;
 }
@@ -105,6 +110,29 @@ int check(const QString &path)
     return 0;
 }
 
+// The site keeps each database's records apart by this identity: a copy
+// carried on as a new season's file must get its own.
+int identidade(const QString &path, bool nova)
+{
+    QSqlDatabase db;
+    if (!open(path, db))
+        return 2;
+    try {
+        publicacao::garante(db);
+        if (nova) {
+            const QString id = publicacao::renovaIdentidade(db);
+            out() << "Nova identidade de " << path << ": " << id
+                  << "\nTodos os registros serão publicados de novo no site de resultados.\n";
+        } else {
+            out() << "Identidade de " << path << ": " << publicacao::identidade(db) << "\n";
+        }
+    } catch (const VelardaError &e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int run(const QStringList &args)
 {
     if (args.size() < 2)
@@ -115,6 +143,10 @@ int run(const QStringList &args)
         return create(path);
     if (command == QLatin1String("check") && args.size() == 2)
         return check(path);
+    if (command == QLatin1String("identidade") && args.size() == 2)
+        return identidade(path, false);
+    if (command == QLatin1String("identidade") && args.size() == 3 && args.at(2) == QLatin1String("--nova"))
+        return identidade(path, true);
     if (command == QLatin1String("seed")) {
         schema::SeedSize size = schema::SeedSize::Demo;
         int scale = 1;
