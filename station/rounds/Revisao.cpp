@@ -17,17 +17,25 @@ QString minutosTexto(double totalSec)
                                                                                                   QLatin1Char(','));
 }
 
-bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status)
+namespace {
+QVariant motivoOuNulo(const QString &motivo)
+{
+    const QString m = motivo.trimmed();
+    return m.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(m.left(250));
+}
+}  // namespace
+
+bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status, const QString &motivo)
 {
     store::Transacao tr(db);
-    QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=? where codigo=?"),
-                              {status, codResultado});
+    QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=?, motivo=? where codigo=?"),
+                              {status, motivoOuNulo(motivo), codResultado});
     const bool achou = q.numRowsAffected() > 0;
     tr.commit();
     return achou;
 }
 
-QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
+QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria, const QString &motivo)
 {
     store::Transacao tr(db);
     QSqlQuery c = store::exec(db, QStringLiteral("select tempo_minimo from categoria where codigo=?"), {codCategoria});
@@ -43,8 +51,8 @@ QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
     if (minimo > r.value(0).toDouble())
         status = QStringLiteral("Desclass");
     r.finish();
-    store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=? where codigo=?"),
-                {codCategoria, status, codResultado});
+    store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=?, motivo=? where codigo=?"),
+                {codCategoria, status, motivoOuNulo(motivo), codResultado});
     tr.commit();
     return status;
 }
