@@ -65,6 +65,13 @@ public:
     void check(const QString &baseAddress, int timeoutMs, std::function<void(bool up)> done);
     void start(const QString &baseAddress, int timeoutMs, const QList<WebRecord> &records,
                const QString &controleWeb, const TransferOptions &options);
+    // The earlier form, from when the event's acceptance marked its
+    // championship; the championship is no longer needed.
+    void start(const QString &baseAddress, int timeoutMs, const QList<WebRecord> &records,
+               const QString &controleWeb, int /*codCampeonato*/, const TransferOptions &options)
+    {
+        start(baseAddress, timeoutMs, records, controleWeb, options);
+    }
     // Stops before the next record; the request in flight is abandoned and
     // its record stays unmarked.
     void cancel();

@@ -335,10 +335,7 @@ void TestWebPublish::aSiteThatCannotAnswerMarksNothing()
     QFETCH(int, mode);
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    for (int i = 0; i < 3; ++i)
-        o.corrida(v, cat, 9 + i);
+    o.corridas(3);
     if (mode < 0)
         o.site.down();
     else
@@ -377,10 +374,7 @@ void TestWebPublish::cancelStopsBetweenRecords()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    for (int i = 0; i < 5; ++i)
-        o.corrida(v, cat, 9 + i);
+    o.corridas(5);
     o.site.mode = WebTestSite::Mode::Hang;
     QElapsedTimer clock;
     clock.start();
@@ -399,11 +393,8 @@ void TestWebPublish::aRefusedMarkIsReportedAndTheLoopGoesOn()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    const int first = o.corrida(v, cat, 9);
-    const int refused = o.corrida(v, cat, 10);
-    const int last = o.corrida(v, cat, 11);
+    const QList<int> runs = o.corridas(3);
+    const int first = runs[0], refused = runs[1], last = runs[2];
     o.exec("create exception e_marca 'marca recusada pelo banco'");
     o.t.db().commit();
     o.exec(QStringLiteral("create trigger recusa_marca for resultados before update as begin "
@@ -426,10 +417,7 @@ void TestWebPublish::automaticModeResumesWithExactlyTheMissingRecords()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    for (int i = 0; i < 6; ++i)
-        o.corrida(v, cat, 9 + i);
+    o.corridas(6);
     saveConfig({o.site.base(), 2, true});
     // Championship, category, event, vehicle and two runs get through; then the line dies.
     o.site.dropAfterAccepted = 6;
@@ -551,11 +539,8 @@ void TestWebPublish::aRefusalIsTheRecordsOwn()
     QFETCH(QString, reason);
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    const int first = o.corrida(v, cat, 9);
-    const int refused = o.corrida(v, cat, 10);
-    const int last = o.corrida(v, cat, 11);
+    const QList<int> runs = o.corridas(3);
+    const int first = runs[0], refused = runs[1], last = runs[2];
     o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
         if (r.field(QStringLiteral("CODIGO")) == QString::number(refused))
             return SiteAnswer{status, win1252::encode(QString::fromUtf8(body)), {}};
@@ -581,11 +566,7 @@ void TestWebPublish::a429WaitsAndSendsTheSameRecordAgain()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    o.corrida(v, cat, 9);
-    const int asked = o.corrida(v, cat, 10);
-    o.corrida(v, cat, 11);
+    const int asked = o.corridas(3)[1];
     int told = 0;
     o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
         if (r.field(QStringLiteral("CODIGO")) == QString::number(asked) && told++ == 0)
