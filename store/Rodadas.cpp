@@ -164,10 +164,11 @@ Rodada1 montaRodada1(const QSqlDatabase &db, int codCampeonato, int codEvento)
             continue;
         }
         if (mesmas.isEmpty()) {
+            // Due for the site like any category: its runs name it.
             QSqlQuery ins = store::exec(db,
                                         QStringLiteral("insert into categoria (categoria, sigla, txt_painel, "
                                                        "mata_mata, web, tree_mode, cod_campeonato) "
-                                                       "values (?, ?, ?, 'A', 'S', 3, ?) returning codigo"),
+                                                       "values (?, ?, ?, 'A', 'N', 3, ?) returning codigo"),
                                         {nome, siglaDuelo(1, k), painelDuelo(p), codCampeonato});
             if (!ins.next())
                 throw VelardaError(QStringLiteral("A categoria %1 não foi criada.").arg(nome));

@@ -126,11 +126,10 @@ static void BM_Publish1000Runs(benchmark::State &state)
             loop.quit();
         });
         web::TransferOptions o;
-        o.checkEachRecord = false;
         o.markOnExiste = true;
         o.stopOnFailure = true;
         state.ResumeTiming();
-        tr.start(t.site.base(), 15000, runs, QStringLiteral("conta"), t.camp, o);
+        tr.start(t.site.base(), 15000, runs, QStringLiteral("conta"), o);
         loop.exec();
         if (marcados != 1000)
             state.SkipWithError("not every run was marked");

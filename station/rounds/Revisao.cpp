@@ -117,14 +117,20 @@ void acompanha(const QSqlDatabase &db, int codResultado, int categoriaAntes)
         acompanhaDuelo(db, codResultado, categoria);
 }
 
+QVariant motivoOuNulo(const QString &motivo)
+{
+    const QString m = motivo.trimmed();
+    return m.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(m.left(250));
+}
+
 }  // namespace
 
-bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status)
+bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status, const QString &motivo)
 {
     store::Transacao tr(db);
     const int categoria = categoriaDe(db, codResultado);
-    QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=? where codigo=?"),
-                              {status, codResultado});
+    QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=?, motivo=? where codigo=?"),
+                              {status, motivoOuNulo(motivo), codResultado});
     const bool achou = q.numRowsAffected() > 0;
     q.finish();
     if (achou)
@@ -133,7 +139,7 @@ bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status)
     return achou;
 }
 
-QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
+QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria, const QString &motivo)
 {
     store::Transacao tr(db);
     QSqlQuery c = store::exec(db, QStringLiteral("select tempo_minimo from categoria where codigo=?"), {codCategoria});
@@ -150,8 +156,8 @@ QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
     if (minimo > r.value(0).toDouble())
         status = QStringLiteral("Desclass");
     r.finish();
-    store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=? where codigo=?"),
-                {codCategoria, status, codResultado});
+    store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=?, motivo=? where codigo=?"),
+                {codCategoria, status, motivoOuNulo(motivo), codResultado});
     acompanha(db, codResultado, antes);
     tr.commit();
     return status;

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -141,8 +142,8 @@ void TestRounds::windowMakesTheRowOnceAndBuildsRound1()
                             q.value(6).isNull() ? QStringLiteral("-") : q.value(6).toString(), q.value(7).toString());
         return out;
     };
-    const QStringList esperadas{QStringLiteral("ROD1 2X3|R1R1|2X3|A|S|3|-|2"),
-                                QStringLiteral("ROD1 4X5|R1R2|4X5|A|S|3|-|2")};
+    const QStringList esperadas{QStringLiteral("ROD1 2X3|R1R1|2X3|A|N|3|-|2"),
+                                QStringLiteral("ROD1 4X5|R1R2|4X5|A|N|3|-|2")};
     for (int vez = 0; vez < 2; ++vez) {
         f.dialogs.clear();
         child<QAbstractButton>(&w, QStringLiteral("Button1"))->click();
@@ -307,12 +308,23 @@ void TestRounds::reviewChangesStatusMovesAndPunishesOnce()
                        {w.qryResultPiloto->value(row, QStringLiteral("CODIGO"))})
             .toString();
     };
+    // The reason typed goes with the decision (the results site shows it) and
+    // belongs to it: a later decision without one clears it.
+    auto motivo = [&](int row) {
+        return f.value("select motivo from resultados where codigo=?",
+                       {w.qryResultPiloto->value(row, QStringLiteral("CODIGO"))});
+    };
+    auto *edtMotivo = child<QLineEdit>(&w, QStringLiteral("edtMotivo"));
     w.qryResultPiloto->setCurrentIndex(2);
+    edtMotivo->setText(QStringLiteral("  Pneu fora da faixa  "));
     child<QAbstractButton>(&w, QStringLiteral("SpeedButton2"))->click();
     QCOMPARE(status(2), QStringLiteral("Desclass"));
+    QCOMPARE(motivo(2).toString(), QStringLiteral("Pneu fora da faixa"));
+    QCOMPARE(edtMotivo->text(), QString());
     QCOMPARE(w.qryResultPiloto->text(QStringLiteral("STATUS")), QStringLiteral("Desclass"));
     child<QAbstractButton>(&w, QStringLiteral("SpeedButton1"))->click();
     QCOMPARE(status(2), QStringLiteral("Valido"));
+    QVERIFY(motivo(2).isNull());
 
     // Moves of a 6.400 s run: under TRA's 6.500 it is disqualified, at HC's 6.400 or into OUT it keeps its status.
     const struct {

@@ -131,6 +131,12 @@ void TestSchemaProcesses::toolCommands_data()
                                             << 64 << "Uso:";
     QTest::newRow("event, no database") << "nothing" << QStringList{"evento", "@", "Paulista", "1a"} << 2
                                         << "Banco de dados não encontrado";
+    QTest::newRow("identity") << "database" << QStringList{"identidade", "@"} << 0 << "Identidade de";
+    QTest::newRow("new identity") << "seeded" << QStringList{"identidade", "@", "--nova"} << 0
+                                  << "Todos os registros serão publicados de novo";
+    QTest::newRow("identity missing") << "nothing" << QStringList{"identidade", "@"} << 2
+                                      << "Banco de dados não encontrado";
+    QTest::newRow("identity bad option") << "database" << QStringList{"identidade", "@", "--outra"} << 64 << "Uso:";
 }
 
 void TestSchemaProcesses::toolCommands()
@@ -154,6 +160,7 @@ void TestSchemaProcesses::toolCommands()
         if (setup == QLatin1String("damaged")) {
             const Result r = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
                                                  QStringLiteral("-p"), QStringLiteral("tracklamp"), path},
+                                        "DROP TRIGGER TPV_RESULTADOS; COMMIT; "
                                         "ALTER TABLE RESULTADOS DROP VEL_FINAL; COMMIT;\n");
             QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
         }
