@@ -110,7 +110,10 @@ QSqlDatabase openDatabase(const QString &databaseString, const QString &connecti
     db.setUserName(acesso.usuario);
     db.setPassword(acesso.senha.isEmpty() ? QLatin1String(kDatabasePassword) : acesso.senha);
     if (!db.open()) {
-        const QString message = explain(db.lastError(), target);
+        // A refused engine folder changes how the engine runs: say it first.
+        const QString engine = firebirdEngineProblem();
+        const QString message = engine.isEmpty() ? explain(db.lastError(), target)
+                                                 : engine + QLatin1Char('\n') + explain(db.lastError(), target);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw VelardaError(message);
