@@ -312,4 +312,33 @@ QStringList checkDatabase(QSqlDatabase &db)
     return problems;
 }
 
+void addMissingColumns(QSqlDatabase &db)
+{
+    QHash<QString, QSet<QString>> found;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+            return;
+        while (q.next())
+            found[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper());
+    }
+    for (const Table &table : tables()) {
+        const auto it = found.constFind(table.name);
+        if (it == found.constEnd())
+            continue;
+        for (const Column &c : table.columns) {
+            if (c.notNull || it->contains(c.name))
+                continue;
+            QString sql = QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table.name, c.name, c.typeSql());
+            if (!c.defaultSql.isEmpty())
+                sql += QStringLiteral(" DEFAULT ") + c.defaultSql;
+            // DDL commits on its own; outside any transaction of the caller.
+            QSqlQuery alter(db);
+            alter.exec(sql);
+        }
+    }
+}
+
 }  // namespace schema

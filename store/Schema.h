@@ -58,6 +58,12 @@ bool createDatabase(const QString &path, QString *error);
 // and table without the trigger that numbers its rows. Empty = usable.
 QStringList checkDatabase(QSqlDatabase &db);
 
+// Adds to the existing tables the nullable columns a file made by an older
+// version lacks, so that it keeps opening. Another program adding the same
+// column at the same moment is no error; what still lacks is left for
+// checkDatabase to report.
+void addMissingColumns(QSqlDatabase &db);
+
 enum class SeedSize {
     Demo,     // a few dozen cars, a handful of events
     Season    // 2,000 cars, 30 events, 50,000 runs

@@ -134,6 +134,7 @@ void TDM::openDatabase(const QString &databaseString)
     for (NamedQuery *q : findChildren<NamedQuery *>())
         q->close();
     QSqlDatabase db = store::openDatabase(databaseString, QLatin1String(kConnection));
+    schema::addMissingColumns(db);
     const QStringList missing = schema::checkDatabase(db);
     if (!missing.isEmpty())
         throw VelardaError(QStringLiteral("O banco de dados %1 não tem o que o sistema precisa:\n%2")

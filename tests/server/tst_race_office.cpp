@@ -70,6 +70,31 @@ private:
     quint16 m_port;
 };
 
+// The server goes down the moment the commit is made: the rows are stored
+// but the station never hears so.
+class ServidorCaiNoCommit : public RunRecorder {
+public:
+    ServidorCaiNoCommit(FirebirdServer *server, RunLog *log)
+        : RunRecorder(QLatin1String(TDM::kConnection), log), m_server(server)
+    {
+    }
+    bool armado = true;
+
+protected:
+    bool confirma(QSqlDatabase &db) override
+    {
+        const bool ok = db.commit();
+        if (!armado)
+            return ok;
+        armado = false;
+        m_server->stop();
+        return false;
+    }
+
+private:
+    FirebirdServer *m_server;
+};
+
 QString remoteProtocol(const QSqlDatabase &db)
 {
     QSqlQuery q = store::exec(db, QStringLiteral("select mon$remote_protocol from mon$attachments "
@@ -99,6 +124,7 @@ private slots:
     void cleanupTestCase();
     void officeOfThreeFolders();
     void serverStoppedMidEvent();
+    void serverDownAtTheCommitThenF4StoresOnce();
     void wrongPasswordAndTwoMainStations();
 
 private:
@@ -358,6 +384,40 @@ void TestRaceOffice::serverStoppedMidEvent()
     setProgramFolder(folder("quiosque"));
     k.comReconexao([&] { k.buscaPilotos(placa); });
     QCOMPARE(k.qryResultados->recordCount(), 2);
+}
+
+void TestRaceOffice::serverDownAtTheCommitThenF4StoresOnce()
+{
+    dlg::ScriptedDialogs dialogs;
+    Principal p(folder("principal"), m_camp, m_evento);
+    p.rec = std::make_unique<ServidorCaiNoCommit>(&m_server, &p.log);
+    const QString placa = QStringLiteral("98765");
+    p.lanes->categoriaLista('A', m_categ);
+    QVERIFY(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
+    p.lanes->labels('A').bateria = QStringLiteral("3");
+    const QString daCorrida = QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
+                                             "where v.placa=? and r.bateria='3' and r.sharktank is distinct from 'S'");
+
+    SaveRequest r = p.pedido(m_camp, m_evento);
+    SaveRequest again = r;
+    const SaveOutcome lost = p.rec->salvar(r);
+    QCOMPARE(int(lost.kind), int(SaveOutcome::Kind::Failed));
+    QVERIFY2(lost.message.contains(QStringLiteral("pode ter sido gravada ou não")), qPrintable(lost.message));
+
+    // F4 while the server is still down: nothing is decided yet.
+    SaveRequest early = again;
+    const SaveOutcome down = p.rec->salvar(early);
+    QCOMPARE(int(down.kind), int(SaveOutcome::Kind::Failed));
+    QVERIFY2(!down.message.contains(QStringLiteral("Nada foi gravado")), qPrintable(down.message));
+
+    QVERIFY2(m_server.start(folder("principal")), qPrintable(m_server.output));
+    setProgramFolder(folder("principal"));
+    const SaveOutcome saved = p.rec->salvar(again);
+    QVERIFY2(saved.saved(), qPrintable(saved.message));
+    QVERIFY2(dialogs.wasShown(QStringLiteral("A largada já estava gravada: o banco de dados gravou, mas a resposta se "
+                                             "perdeu na conexão. Nada foi gravado de novo.")),
+             qPrintable(dialogs.lastText()));
+    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 1);
 }
 
 void TestRaceOffice::wrongPasswordAndTwoMainStations()

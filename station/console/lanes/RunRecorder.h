@@ -89,6 +89,10 @@ signals:
     // The run's rows are committed (before the hub, the ticket and the log).
     void committed(const SaveRequest &request, const SaveOutcome &outcome);
 
+protected:
+    // The commit itself: a test puts a lost answer here.
+    virtual bool confirma(QSqlDatabase &db) { return db.commit(); }
+
 private:
     QSqlDatabase database() const;
     bool conexaoPronta(QString *why);
@@ -97,7 +101,14 @@ private:
     void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass,
                      QList<StoredRow> *rows);
     void gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows);
+    SaveOutcome conclui(const SaveRequest &r, SaveOutcome out, const QStringList &validos, const bool desclass[2],
+                        const QString posicoes[2], QChar vencedor);
 
     QString m_connection;
     RunLog *m_log;
+    // A commit whose answer never came may still have landed: its key (also
+    // stored on the rows) and the pair it was for, until the next save
+    // finds out.
+    QString m_chave;
+    QString m_chaveDoPar;
 };
