@@ -48,6 +48,12 @@ void DiscoveryServer::readPending()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagram + 1);
+        if (datagram.data() == win1252::encode(kEventRequest)) {
+            const int evento = m_evento ? m_evento() : 0;
+            m_socket->writeDatagram(win1252::encode(kEventAnswer + (evento > 0 ? QString::number(evento) : QString())),
+                                    datagram.senderAddress(), datagram.senderPort());
+            continue;
+        }
         if (datagram.data() != win1252::encode(kRequest))
             continue;
         QString answer;

@@ -314,9 +314,11 @@ void TestDiscovery::roleAtStartUp_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("serving");
-    QTest::newRow("another station answered") << true << QList<bool>{} << false << "Cliente" << false;
-    QTest::newRow("main computer") << false << QList<bool>{true} << true << "Server" << true;
-    QTest::newRow("not the main computer") << false << QList<bool>{false} << true << "...." << false;
+    QTest::addColumn<bool>("yesByDefault");
+    QTest::newRow("another station answered") << true << QList<bool>{} << false << "Cliente" << false << true;
+    QTest::newRow("main computer") << false << QList<bool>{true} << true << "Server" << true << true;
+    QTest::newRow("not the main computer") << false << QList<bool>{false} << true << "...." << false << true;
+    QTest::newRow("installed as a client") << false << QList<bool>{false} << true << "...." << false << false;
 }
 
 void TestDiscovery::roleAtStartUp()
@@ -326,6 +328,7 @@ void TestDiscovery::roleAtStartUp()
     QFETCH(bool, asked);
     QFETCH(QString, caption);
     QFETCH(bool, serving);
+    QFETCH(bool, yesByDefault);
 
     dlg::ScriptedDialogs dialogs;
     dialogs.answers = answers;
@@ -335,10 +338,11 @@ void TestDiscovery::roleAtStartUp()
         QCOMPARE(role.caption(), QString("...."));
         QSignalSpy log(&role, &DiscoveryRole::logLine);
         QSignalSpy button(&role, &DiscoveryRole::networkButtonEnabledChanged);
-        role.startUp(nullptr, found);
+        role.startUp(nullptr, found, yesByDefault);
 
         QCOMPARE(dialogs.shown.size(), asked ? 1 : 0);
         if (asked) {
+            QCOMPARE(dialogs.shown.first().defaultYes, yesByDefault);
             QCOMPARE(dialogs.shown.first().kind, QString("question"));
             QCOMPARE(dialogs.shown.first().title, QString("Ativar Servidor"));
             QCOMPARE(dialogs.shown.first().text, QString("Computador Principal ??"));
