@@ -1,5 +1,6 @@
 #include "KioskTDM.h"
 
+#include "AcessoIni.h"
 #include "Connection.h"
 #include "Discovery.h"
 #include "ErrorHook.h"
@@ -99,7 +100,10 @@ void TDM::conectar(const QString &databaseLine)
         store::openDatabase(databaseLine, QString::fromLatin1(kConnection));
     } catch (const VelardaError &) {
         const store::DatabaseTarget alvo = store::resolveDatabaseString(databaseLine, programFolder());
-        if (!alvo.remote || !discovery::isThisComputer(alvo.host) || !QFileInfo(alvo.path).isFile())
+        // A folder with a server of its own is reached only through it.
+        const QString pasta = QFileInfo(alvo.path).path() + QLatin1Char('/');
+        if (!alvo.remote || !discovery::isThisComputer(alvo.host) || !QFileInfo(alvo.path).isFile()
+            || store::leAcesso(pasta).servidorLocal)
             throw;
         store::openDatabase(alvo.path, QString::fromLatin1(kConnection));
     }

@@ -28,8 +28,9 @@ public:
     // vehicles the first time), back on the vehicle that was current.
     // Throws VelardaError; the line is kept, so a later comReconexao() can
     // try again.
-    // A station on this very computer without a Firebird server (a demo,
-    // one computer alone) is reached through its file, which is right here.
+    // A station on this very computer without a Firebird server of its own
+    // (a demo, one computer alone) is reached through its file, which is
+    // right here.
     void conectar(const QString &databaseLine);
 
     // The event the main station runs, as it told the discovery (0: it did

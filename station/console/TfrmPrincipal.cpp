@@ -7,7 +7,9 @@
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
 #include "Discovery.h"
+#include "AcessoIni.h"
 #include "DiscoveryRole.h"
+#include "DiscoveryServer.h"
 #include "ErrorHook.h"
 #include "Formats.h"
 #include "HubMessages.h"
@@ -104,7 +106,8 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
         logCorrida(m);
     });
     connect(btnRede, &QPushButton::clicked, m_rede, &discovery::DiscoveryRole::btnRedeClick);
-    m_rede->startUp(this, serverFound == QLatin1String("S"));
+    m_rede->server()->setEventSource([this] { return m_dm->codEvento(); });
+    m_rede->startUp(this, serverFound == QLatin1String("S"), !store::computadorCliente(pastaPrograma));
 
     ligaControlador();
     const QString hoje = fmt::soDigitos(clock_source::now().date().toString(QStringLiteral("yyyy/MM/dd")));
