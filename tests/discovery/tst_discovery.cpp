@@ -101,6 +101,7 @@ private slots:
     void roundTrip();
     void firstAnswerWinsAndStrayDatagramsIgnored();
     void noServer();
+    void lostRequestIsAskedAgain();
     void serverIgnoresAllButExactPing();
     void portInUse();
     void roleAtStartUp_data();
@@ -259,6 +260,31 @@ void TestDiscovery::noServer()
     const Result g = localClient(port, 250).ask();
     QCOMPARE(g.serverFound, QString("N"));
     QCOMPARE(g.log, QStringList{"SEM SERVIDOR"});
+}
+
+// The first request never reaches the station (a lost datagram): the asker
+// sends it again while nobody has answered.
+void TestDiscovery::lostRequestIsAskedAgain()
+{
+    const quint16 port = freePort();
+    QSemaphore ready;
+    int heard = 0;
+    std::unique_ptr<QThread> station(QThread::create([&] {
+        QUdpSocket s;
+        s.bind(QHostAddress::LocalHost, port);
+        ready.release();
+        while (heard < 2 && s.waitForReadyRead(3000)) {
+            const QNetworkDatagram req = s.receiveDatagram();
+            if (++heard == 2)
+                s.writeDatagram("10.0.0.1:/opt/velarda/", req.senderAddress(), req.senderPort());
+        }
+    }));
+    station->start();
+    ready.acquire();
+    const Result r = localClient(port, 1500).ask();
+    station->wait();
+    QCOMPARE(heard, 2);
+    QCOMPARE(r.serverAddress, QString("10.0.0.1"));
 }
 
 void TestDiscovery::serverIgnoresAllButExactPing()
