@@ -190,7 +190,7 @@ void TfrmPrincipal::aoDescobrir(const discovery::Result &achado)
             atualizaEvento();
         }
     } catch (const VelardaError &e) {
-        mostraStatus(e.message());
+        mostraErro(e.message());
     }
     m_proxima->start(m_dm->conectado() ? m_opcoes.acompanhaMs : m_opcoes.repeteMs);
 }
@@ -212,7 +212,7 @@ void TfrmPrincipal::conecta(const QString &linha)
         m_dm->conectar(linha);
     } catch (const VelardaError &e) {
         if (m_opcoes.sozinho) {
-            mostraStatus(e.message());
+            mostraErro(e.message());
         } else {
             const int dois = linha.indexOf(QLatin1Char(':'));
             aguarda(e.message(), dois > 1 ? linha.left(dois) : QString());
@@ -241,6 +241,16 @@ void TfrmPrincipal::atualizaEvento()
     lblEvento->setText(m_dm->qryEvento->text(QStringLiteral("EVENTO")));
     if (m_dm->conectado() && m_dm->qryEvento->isEmpty())
         mostraStatus(QStringLiteral("Nenhum evento cadastrado no banco de dados."));
+}
+
+void TfrmPrincipal::mostraErro(const QString &text)
+{
+    // Drivers at the kiosk read the Portuguese first line; the database
+    // client's own words (often English) go to the program's output.
+    const int quebra = text.indexOf(QLatin1Char('\n'));
+    if (quebra >= 0)
+        qWarning("%s", qPrintable(text));
+    mostraStatus(quebra >= 0 ? text.left(quebra) : text);
 }
 
 void TfrmPrincipal::mostraStatus(const QString &text)
@@ -367,7 +377,7 @@ void TfrmPrincipal::buscar(const QString &texto)
         if (olhaEvento)
             m_eventoVisto.start();
     } catch (const VelardaError &e) {
-        mostraStatus(e.message());
+        mostraErro(e.message());
         return;
     }
     atualizaEvento();
@@ -392,7 +402,7 @@ void TfrmPrincipal::abrirResultados()
                 m_dm->abreResultados();
         });
     } catch (const VelardaError &e) {
-        mostraStatus(e.message());
+        mostraErro(e.message());
         return;
     }
     if (!m_dm->qryPiloto->isOpen() || m_dm->qryPiloto->isEmpty() || m_dm->qryResultados->isEmpty()) {

@@ -78,6 +78,8 @@ public slots:
     void buscar(const QString &texto);
     void abrirResultados();
     void mostraStatus(const QString &text);
+    // An error on the public screen: its Portuguese lead only.
+    void mostraErro(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
