@@ -19,6 +19,10 @@
 
 bool StationStartup::semServidor(const StartupHooks &hooks)
 {
+    if (hooks.sozinho) {
+        m_descoberta.log << QStringLiteral("Trabalhando sozinho neste computador (--sozinho).");
+        return true;
+    }
     const bool cliente = store::computadorCliente(programFolder());
     while (!m_descoberta.found()) {
         if (interrompida())

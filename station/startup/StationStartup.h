@@ -16,6 +16,9 @@ struct StartupHooks {
     std::function<discovery::Result()> discover;
     // The discovery aimed at the address the operator typed.
     std::function<discovery::Result(const QString &address)> discoverAt;
+    // Deliberately alone (the demo, "--sozinho"): no main station is looked
+    // for beyond the usual discovery, and none found is no question.
+    bool sozinho = false;
     // Creates (without showing) the main window.
     std::function<QWidget *(TDM *dm, const QString &serverFound)> createMainWindow;
 };
