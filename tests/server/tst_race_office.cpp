@@ -163,6 +163,22 @@ struct TestRaceOffice::Principal {
         rec = std::make_unique<RunRecorder>(QLatin1String(TDM::kConnection), &log);
     }
 
+    // The registered car on lane A, in the given heat.
+    void poe(const QString &placa, int categ, const QString &bateria)
+    {
+        lanes->categoriaLista('A', categ);
+        QVERIFY(lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
+        lanes->labels('A').bateria = bateria;
+    }
+    // The car's runs of that heat, shark-tank copies apart.
+    int corridas(const QString &placa, const QString &bateria)
+    {
+        return scalar(dm.database(),
+                      QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
+                                     "where v.placa=? and r.bateria=? and r.sharktank is distinct from 'S'"),
+                      {placa, bateria});
+    }
+
     SaveRequest pedido(int camp, int evento) const
     {
         SaveRequest r;
@@ -342,12 +358,8 @@ void TestRaceOffice::serverStoppedMidEvent()
     k.conectar(discovery::databaseLine(discover()));
     setProgramFolder(folder("principal"));
     const QString placa = QStringLiteral("98765");
-    p.lanes->categoriaLista('A', m_categ);
-    QVERIFY(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
-    p.lanes->labels('A').bateria = QStringLiteral("2");
-    const QString daCorrida = QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
-                                             "where v.placa=? and r.bateria='2' and r.sharktank is distinct from 'S'");
-    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 0);
+    p.poe(placa, m_categ, QStringLiteral("2"));
+    QCOMPARE(p.corridas(placa, QStringLiteral("2")), 0);
 
     QVERIFY2(m_server.stop(), qPrintable(m_server.output));
 
@@ -378,7 +390,7 @@ void TestRaceOffice::serverStoppedMidEvent()
     setProgramFolder(folder("principal"));
     const SaveOutcome saved = p.rec->salvar(r);
     QVERIFY2(saved.saved(), qPrintable(saved.message));
-    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 1);
+    QCOMPARE(p.corridas(placa, QStringLiteral("2")), 1);
     p.dm.qryVeiculo->open();
     QVERIFY(p.dm.qryVeiculo->recordCount() > 0);
     setProgramFolder(folder("quiosque"));
@@ -392,11 +404,7 @@ void TestRaceOffice::serverDownAtTheCommitThenF4StoresOnce()
     Principal p(folder("principal"), m_camp, m_evento);
     p.rec = std::make_unique<ServidorCaiNoCommit>(&m_server, &p.log);
     const QString placa = QStringLiteral("98765");
-    p.lanes->categoriaLista('A', m_categ);
-    QVERIFY(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
-    p.lanes->labels('A').bateria = QStringLiteral("3");
-    const QString daCorrida = QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
-                                             "where v.placa=? and r.bateria='3' and r.sharktank is distinct from 'S'");
+    p.poe(placa, m_categ, QStringLiteral("3"));
 
     SaveRequest r = p.pedido(m_camp, m_evento);
     SaveRequest again = r;
@@ -417,7 +425,7 @@ void TestRaceOffice::serverDownAtTheCommitThenF4StoresOnce()
     QVERIFY2(dialogs.wasShown(QStringLiteral("A largada já estava gravada: o banco de dados gravou, mas a resposta se "
                                              "perdeu na conexão. Nada foi gravado de novo.")),
              qPrintable(dialogs.lastText()));
-    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 1);
+    QCOMPARE(p.corridas(placa, QStringLiteral("3")), 1);
 }
 
 void TestRaceOffice::wrongPasswordAndTwoMainStations()
