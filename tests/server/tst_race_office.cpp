@@ -126,6 +126,8 @@ private slots:
     void serverStoppedMidEvent();
     void serverDownAtTheCommitThenF4StoresOnce();
     void wrongPasswordAndTwoMainStations();
+    void serverScriptRefusesBadPorts_data();
+    void serverScriptRefusesBadPorts();
 
 private:
     QString folder(const char *name) const { return m_root.path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/'); }
@@ -464,6 +466,27 @@ void TestRaceOffice::wrongPasswordAndTwoMainStations()
         QVERIFY(e.message().contains(QStringLiteral("acesso.ini")));
     }
     writeFile(f.fileName(), original);
+}
+
+void TestRaceOffice::serverScriptRefusesBadPorts_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("above 65535") << "70000";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("not a number") << "30x0";
+    QTest::newRow("negative") << "-1";
+}
+
+// Refused before anything is set up, with a message and a failing status.
+void TestRaceOffice::serverScriptRefusesBadPorts()
+{
+    QFETCH(QString, port);
+    QTemporaryDir folder;
+    FirebirdServer server;
+    QVERIFY(!server.run({QStringLiteral("start"), folder.path(), port}));
+    QVERIFY2(server.output.contains(QStringLiteral("Porta inválida")), qPrintable(server.output));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("servidor-firebird"))));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("acesso.ini"))));
 }
 
 QTEST_MAIN(TestRaceOffice)
