@@ -431,10 +431,18 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
         }
         // Every row of the pair carries the save's key: after a commit
         // whose answer was lost, the next F4 finds out whether it landed.
-        for (const StoredRow &row : out.rows)
-            if (row.table != QLatin1String("DESCLASSICADOS"))
-                store::exec(db, QStringLiteral("update %1 set chave_gravacao=? where codigo=?").arg(row.table),
-                            {chave, row.codigo});
+        for (const char *table : kTabelasDaChave) {
+            QVariantList values{chave};
+            for (const StoredRow &row : out.rows)
+                if (row.table == QLatin1String(table))
+                    values << row.codigo;
+            if (values.size() > 1)
+                store::exec(db,
+                            QStringLiteral("update %1 set chave_gravacao=? where codigo in (%2)")
+                                .arg(QLatin1String(table), QStringLiteral("?, ").repeated(values.size() - 2)
+                                                               + QLatin1Char('?')),
+                            values);
+        }
         confirmando = true;
         if (!confirma(db))
             throw VelardaError(db.lastError().databaseText().trimmed().isEmpty()
