@@ -63,6 +63,7 @@ struct Season {
         o.portaDescoberta = silent.localPort();
         o.esperaMs = 50;
         o.aoFundo = false;
+        o.sozinho = true;
         kiosk::setPausa([](int) {});
         w = std::make_unique<kiosk::TfrmPrincipal>(&dm, &printer, o);
         w->resize(1366, 768);
