@@ -140,6 +140,14 @@ void bareLookup(Season &s, const QString &placa)
     db.commit();
 }
 
+// An insert's new key, read as the station reads it: once (the driver hands
+// a "returning" row again on every further fetch).
+int novaChave(const QSqlDatabase &db, const char *sql, const QVariantList &values)
+{
+    QSqlQuery q = bare(db, sql, values);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 const char *const kInsereCorrida =
     "insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, lado_pista, status, reacao, tpes, "
     "tpista, tfinal, vel_parc1, vel_parc2, t100, t50, vel_final, vel_inicial, tvel_final, lista, tpenalizacao, "
@@ -189,19 +197,17 @@ int bareSave(Season &s, const SaveRequest &r, const QStringList &logLines)
         const SaveLane &c = r.lane(l);
         const LaneValues &v = c.values;
         const QString lado = l == QLatin1Char('A') ? QStringLiteral("Esquerda") : QStringLiteral("Direita");
-        bareRead(db, kInsereCorrida,
-                 {data, hora, r.codEvento, c.codVeiculo, c.codCateg, lado, c.status, v.REACAO, v.TPES, v.TPISTA,
-                  v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-                  c.lista, c.penalizacao.toInt(), c.bateria},
-                 1);
+        novaChave(db, kInsereCorrida,
+                  {data, hora, r.codEvento, c.codVeiculo, c.codCateg, lado, c.status, v.REACAO, v.TPES, v.TPISTA,
+                   v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
+                   c.lista, c.penalizacao.toInt(), c.bateria});
         ++linhas;
         if (shark == 0 || c.noShark == QLatin1String("S"))
             continue;
-        bareRead(db, kInsereCopia,
-                 {data, hora, QStringLiteral("Valido"), r.codEvento, c.codVeiculo, shark, lado, v.REACAO, v.TPES,
-                  v.TPISTA, v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL,
-                  v.TVEL_FINAL, c.bateria},
-                 1);
+        novaChave(db, kInsereCopia,
+                  {data, hora, QStringLiteral("Valido"), r.codEvento, c.codVeiculo, shark, lado, v.REACAO, v.TPES,
+                   v.TPISTA, v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL,
+                   v.TVEL_FINAL, c.bateria});
         ++linhas;
     }
     for (QChar l : {QLatin1Char('A'), QLatin1Char('B')})
