@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,16 @@ T &keptForTheRun()
 
 inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// The process's processor time in ms (the engine's threads included): on a
+// machine shared with builds the wall time waits for the processor and the
+// disk, this does not.
+inline double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 inline double median(std::vector<double> v)
 {
     if (v.empty())
@@ -52,6 +63,15 @@ inline void reportSideBySide(benchmark::State &state, const std::vector<double> 
     state.counters[oursName] = median(ours);
     state.counters[floorName] = median(floor);
     state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+}
+
+// The same for the processor time of both sides.
+inline void reportCpuSideBySide(benchmark::State &state, const std::vector<double> &ours,
+                                const std::vector<double> &floor)
+{
+    state.counters["nosso_cpu_ms"] = median(ours);
+    state.counters["base_cpu_ms"] = median(floor);
+    state.counters["razao_cpu"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
 
 // One fixture of a sized kind at a time, for the whole run: a database with

@@ -212,12 +212,15 @@ void BM_Keystroke(benchmark::State &state)
     PaintCounter pinturas;
     int pintadasPeloQt = 0;
     s.w->gridPiloto->viewport()->installEventFilter(&pinturas);
-    std::vector<double> ours, floor;
+    PaintCounter pinturasBase;
+    s.grade.viewport()->installEventFilter(&pinturasBase);
+    std::vector<double> ours, floor, oursCpu, floorCpu;
     for (auto _ : state) {
         // "1" -> "12" -> "1" -> ...: each key a search of the championship,
         // then the same statements bare.
         QElapsedTimer t;
         t.start();
+        double cpu = cpuMs();
         pinturas.vezes = 0;
         QTest::keyClick(box, typed ? Qt::Key_Backspace : Qt::Key_2);
         QApplication::processEvents();
@@ -229,17 +232,24 @@ void BM_Keystroke(benchmark::State &state)
         else
             ++pintadasPeloQt;
         const double mine = msSince(t);
+        oursCpu.push_back(cpuMs() - cpu);
         typed = !typed;
         t.restart();
+        cpu = cpuMs();
         bareKeystroke(s, box->text());
         floor.push_back(msSince(t));
+        floorCpu.push_back(cpuMs() - cpu);
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
     s.w->gridPiloto->viewport()->removeEventFilter(&pinturas);
+    s.grade.viewport()->removeEventFilter(&pinturasBase);
     if (s.dm.qryPiloto->recordCount() == 0)
         state.SkipWithError("the search found nothing");
+    if (s.linhas.rowCount() != s.dm.qryPiloto->recordCount() || pinturasBase.vezes < int(ours.size()))
+        state.SkipWithError("the floor's grid did not paint the same rows");
     reportSideBySide(state, ours, floor);
+    reportCpuSideBySide(state, oursCpu, floorCpu);
     state.counters["pintadas_pelo_qt"] = ours.empty() ? 0 : double(pintadasPeloQt) / double(ours.size());
 }
 BENCHMARK_TEMPLATE(BM_Keystroke, 1)->Name("BM_Keystroke/temporada")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

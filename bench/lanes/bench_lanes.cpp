@@ -251,21 +251,26 @@ template <int Scale>
 static void BM_CarLookup(benchmark::State &state)
 {
     Season &s = season<Scale>();
-    std::vector<double> ours, floor;
+    std::vector<double> ours, floor, oursCpu, floorCpu;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double cpu = cpuMs();
         const bool ok = s.lanes.buscaCarro('A', s.placaA, 1, QStringLiteral("1"));
         const double mine = msSince(t);
+        oursCpu.push_back(cpuMs() - cpu);
         if (!ok)
             state.SkipWithError("car not found");
         t.restart();
+        cpu = cpuMs();
         bareLookup(s, s.placaA);
         floor.push_back(msSince(t));
+        floorCpu.push_back(cpuMs() - cpu);
         ours.push_back(mine);
         state.SetIterationTime(mine / 1000.0);
     }
     reportSideBySide(state, ours, floor);
+    reportCpuSideBySide(state, oursCpu, floorCpu);
 }
 
 // "Salvar" of a normal pair with the shark-tank copies, positions and the
@@ -281,7 +286,7 @@ static void BM_SalvarNormalPair(benchmark::State &state)
     QStringList linhas;
     const QMetaObject::Connection ouve =
         QObject::connect(&s.log, &RunLog::lineAdded, &s.log, [&](const QString &l) { linhas << l; });
-    std::vector<double> ours, floor;
+    std::vector<double> ours, floor, oursCpu, floorCpu;
     for (auto _ : state) {
         linhas.clear();
         SaveRequest r;
@@ -294,13 +299,17 @@ static void BM_SalvarNormalPair(benchmark::State &state)
         s.log.add(QStringLiteral("fim"));
         QElapsedTimer t;
         t.start();
+        double cpu = cpuMs();
         const SaveOutcome o = s.rec.salvar(r);
         const double mine = msSince(t);
+        oursCpu.push_back(cpuMs() - cpu);
         if (!o.saved())
             state.SkipWithError(qPrintable(o.message));
         t.restart();
+        cpu = cpuMs();
         const int gravadas = bareSave(s, r, linhas);
         floor.push_back(msSince(t));
+        floorCpu.push_back(cpuMs() - cpu);
         if (gravadas != int(o.rows.size()))
             state.SkipWithError("the floor stored other rows than the save");
         ours.push_back(mine);
@@ -308,6 +317,7 @@ static void BM_SalvarNormalPair(benchmark::State &state)
     }
     QObject::disconnect(ouve);
     reportSideBySide(state, ours, floor);
+    reportCpuSideBySide(state, oursCpu, floorCpu);
 }
 #define VELARDA_LANE_BENCH(fn, scale, name) \
     BENCHMARK_TEMPLATE(fn, scale)->Name(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200)
