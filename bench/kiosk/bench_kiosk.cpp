@@ -215,12 +215,10 @@ void BM_Keystroke(benchmark::State &state)
     PaintCounter pinturasBase;
     s.grade.viewport()->installEventFilter(&pinturasBase);
     std::vector<double> ours, floor, oursCpu, floorCpu;
-    for (auto _ : state) {
-        // "1" -> "12" -> "1" -> ...: each key a search of the championship,
-        // then the same statements bare.
+    auto nosso = [&] {
         QElapsedTimer t;
         t.start();
-        double cpu = cpuMs();
+        const double cpu = cpuMs();
         pinturas.vezes = 0;
         QTest::keyClick(box, typed ? Qt::Key_Backspace : Qt::Key_2);
         QApplication::processEvents();
@@ -231,16 +229,34 @@ void BM_Keystroke(benchmark::State &state)
             s.w->gridPiloto->viewport()->repaint();
         else
             ++pintadasPeloQt;
-        const double mine = msSince(t);
+        ours.push_back(msSince(t));
         oursCpu.push_back(cpuMs() - cpu);
-        typed = !typed;
-        t.restart();
-        cpu = cpuMs();
-        bareKeystroke(s, box->text());
+    };
+    auto base = [&](const QString &texto) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuMs();
+        bareKeystroke(s, texto);
         floor.push_back(msSince(t));
         floorCpu.push_back(cpuMs() - cpu);
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
+    };
+    bool nossoPrimeiro = true;
+    for (auto _ : state) {
+        // "1" -> "12" -> "1" -> ...: each key a search of the championship,
+        // and the same work bare. Which goes first changes every time: on
+        // this file the transaction right after the other's commit waits
+        // less for the disk, and that must not favour either side.
+        const QString depois = typed ? box->text().chopped(1) : box->text() + QLatin1Char('2');
+        if (nossoPrimeiro) {
+            nosso();
+            base(depois);
+        } else {
+            base(depois);
+            nosso();
+        }
+        nossoPrimeiro = !nossoPrimeiro;
+        typed = !typed;
+        state.SetIterationTime(ours.back() / 1000.0);
     }
     s.w->gridPiloto->viewport()->removeEventFilter(&pinturas);
     s.grade.viewport()->removeEventFilter(&pinturasBase);
