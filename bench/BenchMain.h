@@ -65,6 +65,25 @@ inline void reportSideBySide(benchmark::State &state, const std::vector<double> 
     state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
 
+// A side-by-side benchmark's loop: each iteration the station's work, then
+// its floor, each timed; the station's time is the iteration's.
+template <class Ours, class Floor>
+void alternate(benchmark::State &state, Ours &&ours, Floor &&floor)
+{
+    std::vector<double> mine, bare;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ours();
+        mine.push_back(msSince(t));
+        t.restart();
+        floor();
+        bare.push_back(msSince(t));
+        state.SetIterationTime(mine.back() / 1000.0);
+    }
+    reportSideBySide(state, mine, bare);
+}
+
 // The same for the processor time of both sides.
 inline void reportCpuSideBySide(benchmark::State &state, const std::vector<double> &ours,
                                 const std::vector<double> &floor)

@@ -11,7 +11,6 @@
 #include "TestDatabase.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -136,30 +135,25 @@ void BM_ClassificacaoEventoPdfVsBare(benchmark::State &state)
 {
     QList<classif::Categoria> cats = g_ev->categorias;
     classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, g_ev->ev, cats);
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (const classif::Categoria &c : cats) {
-            if (c.veiculos.isEmpty())
-                continue;
-            const rpt::Document doc = classif::documento(g_ev->ev, QStringLiteral("CLASSIFICAÇÃO"), c);
-            if (!rpt::writePdf(doc, g_ev->out.filePath(c.sigla + QStringLiteral(".pdf"))))
-                state.SkipWithError("PDF not written");
-        }
-        const double mine = msSince(t);
-        t.restart();
-        for (const classif::Categoria &c : cats) {
-            if (c.veiculos.isEmpty())
-                continue;
-            if (!writeBarePdf(bareCategoria(c), g_ev->out.filePath(c.sigla + QStringLiteral("-base.pdf"))))
-                state.SkipWithError("the floor's PDF not written");
-        }
-        floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    reportSideBySide(state, ours, floor);
+    alternate(
+        state,
+        [&] {
+            for (const classif::Categoria &c : cats) {
+                if (c.veiculos.isEmpty())
+                    continue;
+                const rpt::Document doc = classif::documento(g_ev->ev, QStringLiteral("CLASSIFICAÇÃO"), c);
+                if (!rpt::writePdf(doc, g_ev->out.filePath(c.sigla + QStringLiteral(".pdf"))))
+                    state.SkipWithError("PDF not written");
+            }
+        },
+        [&] {
+            for (const classif::Categoria &c : cats) {
+                if (c.veiculos.isEmpty())
+                    continue;
+                if (!writeBarePdf(bareCategoria(c), g_ev->out.filePath(c.sigla + QStringLiteral("-base.pdf"))))
+                    state.SkipWithError("the floor's PDF not written");
+            }
+        });
 }
 BENCHMARK(BM_ClassificacaoEventoPdfVsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
@@ -203,21 +197,14 @@ void BM_ClassificacaoEventoCarregaVsBare(benchmark::State &state)
     const classif::Entrada e = classif::entradas(ev.comprimento, ev.s50m, ev.s100m).first();
     QString rank = classif::sqlRanking(e, ev.lancada, false).join('\n');
     rank.replace(":cod_evento", "?");
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        QList<classif::Categoria> cats = g_ev->categorias;
-        classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, ev, cats);
-        benchmark::DoNotOptimize(cats);
-        const double mine = msSince(t);
-        t.restart();
-        bareSql(rank);
-        floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    reportSideBySide(state, ours, floor);
+    alternate(
+        state,
+        [&] {
+            QList<classif::Categoria> cats = g_ev->categorias;
+            classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, ev, cats);
+            benchmark::DoNotOptimize(cats);
+        },
+        [&] { bareSql(rank); });
 }
 BENCHMARK(BM_ClassificacaoEventoCarregaVsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 

@@ -105,29 +105,26 @@ static void BM_FaixasDoEvento500(benchmark::State &state)
     }
     const QString base = e.pasta + QStringLiteral("base/");
     QDir().mkpath(base);
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const QVector<Corrida> corridas = corridasDoEvento(e.db.db(), e.evento);
-        const QImage fundo = fundoFaixa();
-        int gravadas = 0;
-        for (const Corrida &r : corridas) {
-            const Faixa f = faixaDe(corridas, r);
-            gravadas += gravaImagem(desenhaFaixa(f, fundo), e.pasta + nomeFaixa(f), "png", kQualidadePng, nullptr);
-        }
-        const double mine = msSince(t);
-        t.restart();
-        int base500 = 0;
-        for (const auto &[nome, imagem] : prontas)
-            base500 += gravaImagem(imagem, base + nome, "png", kQualidadePng, nullptr);
-        floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-        if (gravadas != 500 || base500 != 500)
-            state.SkipWithError("not every strip was written");
-    }
-    reportSideBySide(state, ours, floor);
+    alternate(
+        state,
+        [&] {
+            const QVector<Corrida> corridas = corridasDoEvento(e.db.db(), e.evento);
+            const QImage fundo = fundoFaixa();
+            int gravadas = 0;
+            for (const Corrida &r : corridas) {
+                const Faixa f = faixaDe(corridas, r);
+                gravadas += gravaImagem(desenhaFaixa(f, fundo), e.pasta + nomeFaixa(f), "png", kQualidadePng, nullptr);
+            }
+            if (gravadas != 500)
+                state.SkipWithError("not every strip was written");
+        },
+        [&] {
+            int gravadas = 0;
+            for (const auto &[nome, imagem] : prontas)
+                gravadas += gravaImagem(imagem, base + nome, "png", kQualidadePng, nullptr);
+            if (gravadas != 500)
+                state.SkipWithError("not every strip of the floor was written");
+        });
 }
 BENCHMARK(BM_FaixasDoEvento500)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 

@@ -14,7 +14,6 @@
 #include "TemposPiloto.h"
 #include "TestDatabase.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
@@ -102,19 +101,9 @@ void velocidadeBare(Season &s)
 void BM_VelocidadeSqlVsBare(benchmark::State &state)
 {
     Season &s = season();
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(rankings::carregaVelocidade(s.db.db(), s.codEvento));
-        const double mine = msSince(t);
-        t.restart();
-        velocidadeBare(s);
-        floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    reportSideBySide(state, ours, floor);
+    alternate(
+        state, [&] { benchmark::DoNotOptimize(rankings::carregaVelocidade(s.db.db(), s.codEvento)); },
+        [&] { velocidadeBare(s); });
 }
 BENCHMARK(BM_VelocidadeSqlVsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
@@ -151,20 +140,12 @@ void BM_VelocidadePdfVsBare(benchmark::State &state)
 {
     Season &s = season();
     const QList<rankings::Veiculo> v = rankings::carregaVelocidade(s.db.db(), s.codEvento);
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        pdf(state, rankings::velocidade(s.cab, v), "veloc.pdf");
-        const double mine = msSince(t);
-        t.restart();
-        if (!writeBarePdf(bareVelocidade(s, v), s.out.filePath(QStringLiteral("veloc-base.pdf"))))
-            state.SkipWithError("the floor's PDF not written");
-        floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
-    reportSideBySide(state, ours, floor);
+    alternate(
+        state, [&] { pdf(state, rankings::velocidade(s.cab, v), "veloc.pdf"); },
+        [&] {
+            if (!writeBarePdf(bareVelocidade(s, v), s.out.filePath(QStringLiteral("veloc-base.pdf"))))
+                state.SkipWithError("the floor's PDF not written");
+        });
 }
 BENCHMARK(BM_VelocidadePdfVsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

@@ -7,7 +7,6 @@
 #include "TfrmPrintTicket.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include "BareListing.h"
 #include "BenchMain.h"
@@ -78,27 +77,20 @@ BareListing bareListing(int rows)
 void BM_Listing1000RowsToPdf(benchmark::State &state)
 {
     const rpt::Report r = samples::listing(1000);
-    const QString path = g_dir->filePath("listing.pdf");
-    const QString bare = g_dir->filePath("listing-base.pdf");
     int pages = 0;
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const rpt::Document doc = r.layout();
-        pages = int(doc.pages.size());
-        if (!rpt::writePdf(doc, path))
-            state.SkipWithError("PDF not written");
-        const double mine = msSince(t);
-        t.restart();
-        if (!writeBarePdf(bareListing(1000), bare))
-            state.SkipWithError("the floor's PDF not written");
-        floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
-    }
+    alternate(
+        state,
+        [&] {
+            const rpt::Document doc = r.layout();
+            pages = int(doc.pages.size());
+            if (!rpt::writePdf(doc, g_dir->filePath("listing.pdf")))
+                state.SkipWithError("PDF not written");
+        },
+        [&] {
+            if (!writeBarePdf(bareListing(1000), g_dir->filePath("listing-base.pdf")))
+                state.SkipWithError("the floor's PDF not written");
+        });
     state.counters["pages"] = pages;
-    reportSideBySide(state, ours, floor);
 }
 BENCHMARK(BM_Listing1000RowsToPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
