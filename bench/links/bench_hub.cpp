@@ -1,8 +1,8 @@
 // Time from the station's send to the last hub client's read, all on 127.0.0.1
 // in one process (the station's event loop also drives the clients, so the
 // figures include the clients' reads). Each iteration also sends the same
-// bytes through a plain fan-out relay to as many readers, alternating: the
-// floor a relay cannot go under on this machine.
+// bytes through a plain fan-out relay to as many readers, alternating: what a
+// relay with no checks costs on this machine.
 
 #include "BenchMain.h"
 
