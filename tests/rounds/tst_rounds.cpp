@@ -9,6 +9,7 @@
 
 #include "Chaveamento.h"
 #include "Duelos.h"
+#include "FilaChamada.h"
 #include "Render.h"
 #include "Revisao.h"
 #include "Rodadas.h"
@@ -73,6 +74,7 @@ private slots:
     void roundRules();
     void roundsToTheFinalRank();
     void reviewMovesAWinnerAndTheNextRoundFollows();
+    void callListOfTwoComputers();
     void reviewChangesStatusMovesAndPunishesOnce();
     void reviewOfACarWithoutRuns();
     void minutesLabel_data();
@@ -501,6 +503,74 @@ void TestRounds::reviewMovesAWinnerAndTheNextRoundFollows()
     QVERIFY(rodadas::montaEtapa(f.t.db(), f.camp, f.evento, 2).recusa.contains(QStringLiteral("ROD1 2X3")));
     // A category that is no duel is left alone.
     QCOMPARE(rodadas::redecideDuelo(f.t.db(), f.evento, f.categoria("DIA")), 0);
+}
+
+// The console's computer (the data module's connection) and the
+// registration computer (a connection of its own) on one database file.
+void TestRounds::callListOfTwoComputers()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const QSqlDatabase console = f.dm->database();
+    QSqlDatabase inscricao = QSqlDatabase::cloneDatabase(f.t.db(), QStringLiteral("inscricao"));
+    QVERIFY(inscricao.open());
+    auto pares = [&f](const QSqlDatabase &db) {
+        QStringList out;
+        for (const fila::Par &p : fila::lista(db, f.evento))
+            out << (p.duelo.isEmpty() ? QStringLiteral("%1:%2X%3").arg(p.siglaA, p.placaA, p.placaB) : p.duelo);
+        return out.join(QLatin1Char(' '));
+    };
+    // The demo's round 1: its undecided duels, in the order they race, once however often followed.
+    QCOMPARE(fila::acompanhaRodada(inscricao, f.camp, f.evento), 1);
+    QCOMPARE(fila::acompanhaRodada(console, f.camp, f.evento), 1);
+    const QString duelos = pares(console);
+    QVERIFY2(duelos.startsWith(QStringLiteral("ROD1 2X3 ROD1 4X5 ROD1 6X7")), qPrintable(duelos));
+    QCOMPARE(duelos, pares(inscricao));
+
+    // Pairs typed ahead on the registration computer; what it refuses.
+    const int dia = f.categoria("DIA");
+    QString a, b;
+    a = f.carro(dia);
+    b = f.carro(dia, true, 1);
+    const QString fora = f.novoCarro(QStringLiteral("4321"), {});
+    const struct {
+        QString placaA, placaB, erro;
+    } tentativas[] = {
+        {QString(), QString(), QStringLiteral("Digite o número de pelo menos um carro.")},
+        {QStringLiteral("9999"), b, QStringLiteral("O carro 9999 não está cadastrado neste campeonato.")},
+        {a, fora, QStringLiteral("O carro 4321 não está inscrito (aprovado) nesta categoria.")},
+        {a, b, QString()},
+        {b, QString(), QString()},
+    };
+    for (const auto &t : tentativas)
+        QCOMPARE(fila::inclui(inscricao, f.camp, f.evento, {0, dia, t.placaA, dia, t.placaB, {}, {}, {}}), t.erro);
+    QCOMPARE(pares(console), duelos + QStringLiteral(" DIA:%1X%2 DIA:%3X").arg(a, b, b));
+
+    // The console races the first duel: saved, it leaves the list; the next one,
+    // decided by W.O. on the round area, leaves it at the registration computer's next look.
+    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD1 2X3'", {f.camp});
+    const QString p2 = f.value("select placa from veiculo where codigo=(select rod1_2 from area_rodada where "
+                               "cod_evento=?)", {f.evento}).toString();
+    const QString p3 = f.value("select placa from veiculo where codigo=(select rod1_3 from area_rodada where "
+                               "cod_evento=?)", {f.evento}).toString();
+    f.poe('A', rod, p2);
+    f.poe('B', rod, p3);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
+    QVERIFY(f.rec->salvar(r).saved());
+    QVERIFY(fila::salvou(console, f.evento, {0, r.a.codCateg, r.a.placa, r.b.codCateg, r.b.placa, {}, {}, {}}));
+    QVERIFY(!pares(inscricao).contains(QStringLiteral("ROD1 2X3")));
+    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(console, f.evento), rodadas::prefixoRodada(1));
+    rodadas::decideDuelo(console, f.evento, QStringLiteral("ROD1 4X5"), p[4], p[5], rodadas::Decisao::WO);
+    fila::acompanhaRodada(inscricao, f.camp, f.evento);
+    QVERIFY(pares(console).startsWith(QStringLiteral("ROD1 6X7")));
+    QCOMPARE(rodadas::duelosPorWO(inscricao, f.evento).value(QStringLiteral("ROD1 4X5")), p[5]);
+
+    // The typed pair saved with its cars on exchanged lanes leaves; the lone car stays.
+    QVERIFY(fila::salvou(console, f.evento, {0, dia, b, dia, a, {}, {}, {}}));
+    QVERIFY(!fila::salvou(inscricao, f.evento, {0, dia, b, dia, a, {}, {}, {}}));
+    QVERIFY(pares(inscricao).endsWith(QStringLiteral("DIA:%1X").arg(b)));
+    QVERIFY(!pares(inscricao).contains(QStringLiteral("DIA:%1X%2").arg(a, b)));
+    inscricao.close();
 }
 
 void TestRounds::reviewChangesStatusMovesAndPunishesOnce()
