@@ -231,9 +231,15 @@ void TestRounds::laterTabsEditTheirOwnRound()
 
 void TestRounds::savedDuelMarksTheWinnerOnScreenAndOnPaper()
 {
-    // The demo's latest event comes with round 1 built from its rank.
+    // The demo's latest event comes with round 1 built from its rank (and
+    // raced: its winners go, the duel is raced again here).
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    for (int p : rodadas::primeirasDoPar(1)) {
+        const QString duelo = rodadas::nomeDuelo(1, p);
+        f.exec(qPrintable(QStringLiteral("update area_rodada set %1=null, %2=null")
+                              .arg(rodadas::colunaVencedor(duelo), rodadas::colunaPerdedor(duelo))));
+    }
     const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD1 4X5'", {f.camp});
     QVERIFY(rod > 0);
     const int c4 = f.scalar("select rod1_4 from area_rodada where cod_evento=?", {f.evento});
@@ -520,11 +526,13 @@ void TestRounds::callListOfTwoComputers()
             out << (p.duelo.isEmpty() ? QStringLiteral("%1:%2X%3").arg(p.siglaA, p.placaA, p.placaB) : p.duelo);
         return out.join(QLatin1Char(' '));
     };
-    // The demo's round 1: its undecided duels, in the order they race, once however often followed.
-    QCOMPARE(fila::acompanhaRodada(inscricao, f.camp, f.evento), 1);
-    QCOMPARE(fila::acompanhaRodada(console, f.camp, f.evento), 1);
+    // The demo's round 1 is raced: round 2 builds, and its duels join the list
+    // in the order they race, once however often followed.
+    QVERIFY(rodadas::montaEtapa(console, f.camp, f.evento, 2).recusa.isEmpty());
+    QCOMPARE(fila::acompanhaRodada(inscricao, f.camp, f.evento), 2);
+    QCOMPARE(fila::acompanhaRodada(console, f.camp, f.evento), 2);
     const QString duelos = pares(console);
-    QVERIFY2(duelos.startsWith(QStringLiteral("ROD1 2X3 ROD1 4X5 ROD1 6X7")), qPrintable(duelos));
+    QCOMPARE(duelos, QStringLiteral("ROD2 1X2 ROD2 3X4 ROD2 5X6 ROD2 7X8 ROD2 9X10 ROD2 11X12"));
     QCOMPARE(duelos, pares(inscricao));
 
     // Pairs typed ahead on the registration computer; what it refuses.
@@ -548,22 +556,20 @@ void TestRounds::callListOfTwoComputers()
 
     // The console races the first duel: saved, it leaves the list; the next one,
     // decided by W.O. on the round area, leaves it at the registration computer's next look.
-    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD1 2X3'", {f.camp});
-    const QString p2 = f.value("select placa from veiculo where codigo=(select rod1_2 from area_rodada where "
-                               "cod_evento=?)", {f.evento}).toString();
-    const QString p3 = f.value("select placa from veiculo where codigo=(select rod1_3 from area_rodada where "
-                               "cod_evento=?)", {f.evento}).toString();
-    f.poe('A', rod, p2);
-    f.poe('B', rod, p3);
+    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD2 1X2'", {f.camp});
+    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(console, f.evento), rodadas::prefixoRodada(2));
+    const QString p1 = f.value("select placa from veiculo where codigo=?", {p[1]}).toString();
+    const QString p2 = f.value("select placa from veiculo where codigo=?", {p[2]}).toString();
+    f.poe('A', rod, p1);
+    f.poe('B', rod, p2);
     SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
     QVERIFY(f.rec->salvar(r).saved());
     QVERIFY(fila::salvou(console, f.evento, {0, r.a.codCateg, r.a.placa, r.b.codCateg, r.b.placa, {}, {}, {}}));
-    QVERIFY(!pares(inscricao).contains(QStringLiteral("ROD1 2X3")));
-    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(console, f.evento), rodadas::prefixoRodada(1));
-    rodadas::decideDuelo(console, f.evento, QStringLiteral("ROD1 4X5"), p[4], p[5], rodadas::Decisao::WO);
+    QVERIFY(!pares(inscricao).contains(QStringLiteral("ROD2 1X2")));
+    rodadas::decideDuelo(console, f.evento, QStringLiteral("ROD2 3X4"), p[3], p[4], rodadas::Decisao::WO);
     fila::acompanhaRodada(inscricao, f.camp, f.evento);
-    QVERIFY(pares(console).startsWith(QStringLiteral("ROD1 6X7")));
-    QCOMPARE(rodadas::duelosPorWO(inscricao, f.evento).value(QStringLiteral("ROD1 4X5")), p[5]);
+    QVERIFY(pares(console).startsWith(QStringLiteral("ROD2 5X6")));
+    QCOMPARE(rodadas::duelosPorWO(inscricao, f.evento).value(QStringLiteral("ROD2 3X4")), p[4]);
 
     // The typed pair saved with its cars on exchanged lanes leaves; the lone car stays.
     QVERIFY(fila::salvou(console, f.evento, {0, dia, b, dia, a, {}, {}, {}}));
