@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "CopiaShark.h"
 #include "Dialogs.h"
+#include "Duelos.h"
 #include "ErrorHook.h"
 #include "Formats.h"
 #include "HubMessages.h"
@@ -427,17 +428,7 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
         if (gravaVencedor) {
             const int venc = r.lane(vencedor).codVeiculo;
             const int perd = r.lane(vencedor == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A')).codVeiculo;
-            // The column names come from the table's own list (checked above),
-            // never from typed text.
-            QSqlQuery upd = store::exec(db,
-                                        QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?")
-                                            .arg(colVenc, colPerd),
-                                        {venc, perd, r.codEvento});
-            if (upd.numRowsAffected() == 0)
-                store::exec(db,
-                            QStringLiteral("insert into area_rodada (cod_evento, %1, %2) values (?, ?, ?)")
-                                .arg(colVenc, colPerd),
-                            {r.codEvento, venc, perd});
+            rodadas::decideDuelo(db, r.codEvento, lanes::leCategoria(db, r.a.codCateg).categoria, venc, perd);
         }
         for (int i = 0; i < 2; ++i) {
             const SaveLane &s = r.lane(kLanes[i]);
