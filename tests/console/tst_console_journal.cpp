@@ -47,9 +47,11 @@ QList<QVariantList> linhas(Console &c, int desde)
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < rec.count(); ++i)
-            // The row's own identity (its code and its save's key) and the moment differ by nature.
+            // The row's own identity (its code, its save's key, the code its
+            // shark-tank copy names) and the moment differ by nature.
             if (!QStringList{QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
-                             QStringLiteral("CHAVE_GRAVACAO")}
+                             QStringLiteral("CHAVE_GRAVACAO"), QStringLiteral("ALTERADO"),
+                             QStringLiteral("COD_RESULTADO")}
                      .contains(rec.fieldName(i).toUpper()))
                 row << rec.fieldName(i) << q.value(i);
         out << row;

@@ -482,6 +482,8 @@ void TestRounds::reviewMovesAWinnerAndTheNextRoundFollows()
     f.poe('A', rod, p3);
     f.poe('B', rod, p2);
     SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
+    // The demo raced this duel already: the re-run asks before its winner replaces the recorded one.
+    f.dialogs.answers << true;
     QVERIFY(f.rec->salvar(r).saved());
     QCOMPARE(f.scalar("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}), c3);
     for (int rodada = 1; rodada <= 1; ++rodada)
