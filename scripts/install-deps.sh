@@ -15,6 +15,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   cups-bsd printer-driver-cups-pdf
   qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql chromium
+  zlib1g-dev wrk nginx
 )
 
 missing=()

@@ -127,7 +127,7 @@ struct SiteCheio {
             s->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ao-vivo/ws").arg(server.porta())));
             navegadores.push_back(std::move(ws));
         }
-        espera([this, n] { return server.aoVivo().navegadores() >= n; }, 20000);
+        espera([this, n] { return server.navegadores() >= n; }, 20000);
     }
 };
 
@@ -154,7 +154,7 @@ void BM_LiveRunTo200Browsers(benchmark::State &state)
     static QString procura;
     if (s.navegadores.empty())
         s.abreNavegadores(200, &vistos, &procura);
-    if (s.server.aoVivo().navegadores() < 200) {
+    if (s.server.navegadores() < 200) {
         state.SkipWithError("navegadores não conectaram");
         return;
     }

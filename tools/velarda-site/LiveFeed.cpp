@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 namespace site {
 
@@ -32,14 +31,6 @@ LiveFeed::LiveFeed(QObject *parent) : QObject(parent)
         if (m_hub)
             m_hub->connectToHost(m_host, m_porta);
     });
-}
-
-LiveFeed::~LiveFeed()
-{
-    for (QWebSocket *ws : std::as_const(m_clientes)) {
-        ws->disconnect(this);
-        delete ws;
-    }
 }
 
 void LiveFeed::conecta(const QString &host, quint16 porta)
@@ -96,25 +87,7 @@ QByteArray LiveFeed::estado() const
 void LiveFeed::difunde()
 {
     ++m_versao;
-    const QString texto = QString::fromUtf8(estado());
-    for (QWebSocket *ws : std::as_const(m_clientes))
-        ws->sendTextMessage(texto);
     emit mudou();
-}
-
-void LiveFeed::adiciona(std::unique_ptr<QWebSocket> ws)
-{
-    QWebSocket *s = ws.release();
-    s->setParent(this);
-    m_clientes << s;
-    connect(s, &QWebSocket::disconnected, this, [this, s] {
-        m_clientes.removeOne(s);
-        s->deleteLater();
-    });
-    // Nothing a browser says is read; a page that talks is closed.
-    connect(s, &QWebSocket::textMessageReceived, s, [s] { s->close(); });
-    connect(s, &QWebSocket::binaryMessageReceived, s, [s] { s->close(); });
-    s->sendTextMessage(QString::fromUtf8(estado()));
 }
 
 }  // namespace site

@@ -8,9 +8,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <sys/resource.h>
+
+// Every open live page holds a descriptor: a grandstand needs more than the
+// usual soft limit of 1,024.
+static void descritoresAteOLimite()
+{
+    rlimit r;
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
 
 int main(int argc, char **argv)
 {
+    descritoresAteOLimite();
     termination::block();
     QCoreApplication app(argc, argv);
     termination::onSignal(&app);
