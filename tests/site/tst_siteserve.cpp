@@ -4,6 +4,8 @@
 // posts' limit against a client hopping addresses, and the live frame
 // reaching every open page.
 
+#include "HubClient.h"
+#include "HubLink.h"
 #include "RateLimiter.h"
 #include "SiteFixture.h"
 
@@ -357,6 +359,34 @@ private slots:
         paginas.clear();
         QTRY_COMPARE(f->server->navegadores(), 0);
         QTRY_COMPARE(f->server->conexoes(), 0);
+    }
+
+    // Anyone on the track's network can write to the hub: the page follows
+    // the station's own feed only.
+    void livePageFollowsOnlyTheStation()
+    {
+        HubLink estacao;
+        estacao.setPort(0);
+        QVERIFY(estacao.open());
+        QTRY_VERIFY(estacao.client().isConnected());
+        site::Opcoes o;
+        o.hubHost = QStringLiteral("127.0.0.1");
+        o.hubPorta = estacao.server().feedPort();
+        QVERIFY(sobe(o));
+        QTRY_COMPARE(estacao.server().feedClientCount(), 1);
+
+        QTcpSocket intruso;
+        intruso.connectToHost(QHostAddress::LocalHost, estacao.server().port());
+        QVERIFY(intruso.waitForConnected(5000));
+        intruso.write("Nova:E@pilA:INTRUSO@FA:1,000@GanhaA:s@");
+        intruso.flush();
+        QTest::qWait(100);
+        estacao.client().send(corridaNoHub());
+        QTRY_VERIFY(f->server->aoVivo().estado().contains("\"vencedor\":true"));
+        const QByteArray estado = f->server->aoVivo().estado();
+        QVERIFY(estado.contains("ANA"));
+        QVERIFY(estado.contains("9,870"));
+        QVERIFY(!estado.contains("INTRUSO"));
     }
 };
 

@@ -28,7 +28,7 @@ struct Opcoes {
     QString pasta;               // data folder
     QStringList contas;          // accepted CONTROLEWEB values
     QString hubHost;             // empty: no live feed
-    quint16 hubPorta = 3333;
+    quint16 hubPorta = 3335;     // the hub's port for the station's own feed alone
     double postsPorSegundo = 100; // per client, after a burst of `rajada` (a whole event's runs)
     int rajada = 1000;
     int maxNavegadores = 20000;

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
                                    QStringLiteral("CONTROLEWEB aceito (repita para várias contas)."),
                                    QStringLiteral("NOME"));
     const QCommandLineOption hub(QStringLiteral("hub"),
-                                 QStringLiteral("Estação principal para a página ao vivo (HOST ou HOST:PORTA, 3333)."),
+                                 QStringLiteral("Estação principal para a página ao vivo (HOST ou HOST:PORTA, 3335: só o que a estação escreve)."),
                                  QStringLiteral("HOST"));
     const QCommandLineOption escuta(QStringLiteral("listen"), QStringLiteral("Endereço de escuta (todos)."),
                                     QStringLiteral("ENDERECO"));
