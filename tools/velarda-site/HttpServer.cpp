@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -152,6 +153,7 @@ struct HttpServer::Worker {
     Quadro novo;
     bool parar = false;
     qint64 agora = 0;
+    int fechadas = 0;  // since memory was last handed back
 
     ~Worker()
     {
@@ -258,6 +260,7 @@ struct HttpServer::Worker {
         mortos.push_back(std::move(it->second));
         conexoes.erase(it);
         --s->m_conexoes;
+        ++fechadas;
     }
 
     // Writes what is waiting; false when the connection was closed.
@@ -344,6 +347,14 @@ struct HttpServer::Worker {
         for (Conexao *c : vencidas)
             fecha(c);
         mortos.clear();
+        // A grandstand that leaves at once frees thousands of small blocks the
+        // allocator would otherwise keep for the next crowd.
+        if (fechadas >= 1000) {
+            fechadas = 0;
+            if (conexoes.empty())
+                decltype(conexoes)().swap(conexoes);
+            malloc_trim(0);
+        }
     }
 
     // Reads, answers and writes until the connection has to wait.
