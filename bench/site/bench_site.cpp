@@ -294,7 +294,12 @@ void BM_ClassificationPage(benchmark::State &state)
 }
 BENCHMARK(BM_ClassificationPage)
     ->ArgNames({"temporada", "conexoes"})
-    ->ArgsProduct({{0, 1}, {50, 200, 1000}})
+    ->Args({0, 50})
+    ->Args({0, 200})
+    ->Args({0, 1000})
+    ->Args({1, 50})
+    ->Args({1, 200})
+    ->Args({1, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

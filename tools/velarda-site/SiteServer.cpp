@@ -94,6 +94,12 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
         *erro = e.message();
         return false;
     }
+    if (m_cluster.liga(m_banco.db())) {
+        connect(&m_cluster, &SiteCluster::mudou, this, [this](int conta) { m_cache.muda(conta); });
+        // The process that follows the hub speaks for the live page; the others pass it on.
+        if (opcoes.hubHost.isEmpty())
+            connect(&m_cluster, &SiteCluster::quadro, this, &SiteServer::mostraAoVivo);
+    }
     m_css = guardavel(feita("text/css; charset=utf-8", recurso("estilo.css")));
     m_js = guardavel(feita("text/javascript; charset=utf-8", recurso("ao-vivo.js")));
     m_paginaAoVivo = guardavel(html(pagina::aoVivo()));
@@ -120,6 +126,13 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
 void SiteServer::publicaAoVivo()
 {
     const QByteArray estado = m_aoVivo.estado();
+    if (!m_opcoes.hubHost.isEmpty())
+        m_cluster.aoVivo(estado);
+    mostraAoVivo(estado);
+}
+
+void SiteServer::mostraAoVivo(const QByteArray &estado)
+{
     {
         std::lock_guard<std::mutex> l(m_mEstado);
         m_estado = estado;
@@ -274,6 +287,7 @@ Resposta SiteServer::recebe(const Pedido &req)
             // Whatever the verdict, the account's pages are made again from the
             // database: cheaper than working out which of them a record touches.
             m_cache.muda(numeroConta);
+            m_cluster.postou(numeroConta);
             return texto(res == SiteStore::Resultado::Novo ? QStringLiteral("ok") : QStringLiteral("existe"));
         } catch (const VelardaError &ex) {
             qWarning("%s", qPrintable(ex.message()));

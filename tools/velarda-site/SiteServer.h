@@ -8,6 +8,7 @@
 #include "LiveFeed.h"
 #include "PageCache.h"
 #include "RateLimiter.h"
+#include "SiteCluster.h"
 #include "SiteStore.h"
 
 #include <QElapsedTimer>
@@ -59,11 +60,13 @@ private:
     // Runs `f` on the site object's thread and waits for its answer.
     Resposta naLoja(const std::function<Resposta()> &f);
     void publicaAoVivo();
+    void mostraAoVivo(const QByteArray &estado);
 
     Opcoes m_opcoes;
     SiteStore m_banco;
     LiveFeed m_aoVivo;
     PageCache m_cache;
+    SiteCluster m_cluster;  // other processes on the same PostgreSQL database
     std::unique_ptr<RateLimiter> m_limite;
     QHash<QString, int> m_contas;  // CONTROLEWEB -> the site's number; fixed before serving
     std::shared_ptr<const Pagina> m_css, m_js, m_paginaAoVivo, m_naoAchada;
