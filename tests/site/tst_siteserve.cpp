@@ -388,6 +388,57 @@ private slots:
         QVERIFY(estado.contains("9,870"));
         QVERIFY(!estado.contains("INTRUSO"));
     }
+
+    // The track's site carries the station's feed to a hosted one in posts it
+    // makes itself: it waits for a hosted site that is not up yet, gets
+    // through once it is, and the next change follows within a second. A
+    // post under another key shows nothing.
+    void liveFeedRelayedToAHostedSite()
+    {
+        QTcpServer hub;
+        QVERIFY(hub.listen(QHostAddress::LocalHost, 0));
+        QTcpServer reserva;
+        QVERIFY(reserva.listen(QHostAddress::LocalHost, 0));
+        const quint16 portaHospedada = reserva.serverPort();
+        reserva.close();
+        site::Opcoes pista;
+        pista.hubHost = QStringLiteral("127.0.0.1");
+        pista.hubPorta = hub.serverPort();
+        pista.relay = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(portaHospedada));
+        QVERIFY(sobe(pista));
+        QTRY_VERIFY(hub.hasPendingConnections());
+        QTcpSocket *estacao = hub.nextPendingConnection();
+        estacao->write(corridaNoHub());
+        estacao->flush();
+        QTRY_VERIFY(f->server->aoVivo().estado().contains("\"vencedor\":true"));
+        QTest::qWait(300);
+
+        QTemporaryDir pasta;
+        site::Opcoes o;
+        o.endereco = QHostAddress::LocalHost;
+        o.porta = portaHospedada;
+        o.pasta = pasta.path();
+        o.contas = {kConta};
+        site::SiteServer hospedado;
+        QString erro;
+        QVERIFY2(hospedado.inicia(o, &erro), qPrintable(erro));
+        QTRY_VERIFY_WITH_TIMEOUT(hospedado.aoVivo().estado().contains("\"vencedor\":true"), 5000);
+        QVERIFY(hospedado.aoVivo().estado().contains("ANA"));
+        QVERIFY(hospedado.aoVivo().hubConectado());
+
+        estacao->write(win1252::encode(hub::nova("E") + QStringLiteral("pilA:JOÃO@")));
+        estacao->flush();
+        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(hospedado.aoVivo().estado()).contains(QStringLiteral("JOÃO")), 1000);
+
+        const QByteArray intruso = "CONTROLEWEB=INTRUSO&texto=" + QByteArray("pilB:FALSO@").toPercentEncoding();
+        QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1/ao-vivo/estacao").arg(portaHospedada)));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply *r = f->nam.post(req, intruso);
+        QTRY_VERIFY(r->isFinished());
+        QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 403);
+        r->deleteLater();
+        QVERIFY(!hospedado.aoVivo().estado().contains("FALSO"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSiteServe)

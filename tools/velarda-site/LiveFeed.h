@@ -27,12 +27,20 @@ public:
     // The board as the page reads it (JSON).
     QByteArray estado() const;
 
+    // Text of the station's feed relayed from the track (a hosted site): the
+    // station counts as there while relayed posts keep coming.
+    void alimenta(const QByteArray &bytes);
+    static constexpr int kSilencioMs = 15000;
+
 signals:
+    // Bytes as read from the hub, for a relay to a hosted site.
+    void leu(const QByteArray &bytes);
     // The board changed: estado() is the new picture.
     void mudou();
 
 private:
     void leHub();
+    void aplica(HubStream &stream, const QByteArray &bytes);
     void difunde();
 
     QTcpSocket *m_hub = nullptr;
@@ -40,6 +48,8 @@ private:
     QString m_host;
     quint16 m_porta = 0;
     HubStream m_stream;
+    HubStream m_streamRelayado;
+    QTimer m_silencio;  // runs while relayed posts keep coming
     RaceBoard m_quadro;
     qint64 m_versao = 0;  // raised at every change: a page keeps the newest picture
 };

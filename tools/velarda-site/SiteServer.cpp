@@ -2,6 +2,7 @@
 
 #include "ErrorHook.h"
 #include "SitePages.h"
+#include "Win1252.h"
 
 #include <QFile>
 #include <QThread>
@@ -120,6 +121,11 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
     }
     if (!opcoes.hubHost.isEmpty())
         m_aoVivo.conecta(opcoes.hubHost, opcoes.hubPorta);
+    if (opcoes.relay.isValid()) {
+        m_relay = std::make_unique<LiveRelay>(opcoes.relay, opcoes.relayConta.isEmpty() ? opcoes.contas.value(0)
+                                                                                         : opcoes.relayConta);
+        connect(&m_aoVivo, &LiveFeed::leu, m_relay.get(), &LiveRelay::envia);
+    }
     return true;
 }
 
@@ -208,6 +214,8 @@ Resposta SiteServer::pagina(const QByteArray &chave, int conta, const std::funct
 Resposta SiteServer::atende(const Pedido &p)
 {
     if (p.metodo == "POST") {
+        if (p.caminho == "/ao-vivo/estacao")
+            return recebeAoVivo(p);
         if (ehPost(p.caminho))
             return recebe(p);
         return texto(QStringLiteral("erro: método não aceito"), 405, "Allow: GET, HEAD\r\n");
@@ -293,6 +301,36 @@ Resposta SiteServer::recebe(const Pedido &req)
             qWarning("%s", qPrintable(ex.message()));
             return texto(QStringLiteral("erro: banco de dados indisponível"), 500);
         }
+    });
+}
+
+// The station's feed relayed from the track: its account's key, then the
+// hub's text as it was written.
+Resposta SiteServer::recebeAoVivo(const Pedido &req)
+{
+    int espera = 1;
+    if (!m_limite->permite(req.cliente, m_relogio.elapsed(), &espera))
+        return texto(QStringLiteral("erro: envios demais, tente em instantes"), 429,
+                     "Retry-After: " + QByteArray::number(espera) + "\r\n");
+    if (!req.cabecalho("content-type").toLower().startsWith("application/x-www-form-urlencoded"))
+        return texto(QStringLiteral("erro: formulário esperado"), 415);
+    QList<QPair<QString, QString>> campos;
+    QString erro;
+    if (!decodificaForm(req.corpo, &campos, &erro))
+        return texto(QStringLiteral("erro: ") + erro, 400);
+    QString conta, hub;
+    for (const auto &c : campos) {
+        if (c.first == QLatin1String("CONTROLEWEB"))
+            conta = c.second;
+        else if (c.first == QLatin1String("texto"))
+            hub = c.second;
+    }
+    if (!m_contas.contains(conta))
+        return texto(QStringLiteral("erro: conta desconhecida"), 403);
+    const QByteArray bytes = win1252::encode(hub);
+    return naLoja([&]() -> Resposta {
+        m_aoVivo.alimenta(bytes);
+        return texto(QStringLiteral("ok"));
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "HttpServer.h"
 #include "LiveFeed.h"
+#include "LiveRelay.h"
 #include "PageCache.h"
 #include "RateLimiter.h"
 #include "SiteCluster.h"
@@ -16,6 +17,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -35,6 +37,8 @@ struct Opcoes {
     int maxNavegadores = 20000;
     int threads = 0;             // HTTP threads; 0: one per core
     int ociosoMs = 15000;        // idle connections are closed after this
+    QUrl relay;                  // a hosted site the hub's feed is carried to; empty: none
+    QString relayConta;          // its key there; empty: the first of `contas`
 };
 
 class SiteServer : public QObject {
@@ -55,6 +59,7 @@ public:
 
 private:
     Resposta recebe(const Pedido &p);
+    Resposta recebeAoVivo(const Pedido &p);
     // A kept page, or the one `faz` renders on the database's thread (then kept).
     Resposta pagina(const QByteArray &chave, int conta, const std::function<Pagina()> &faz);
     // Runs `f` on the site object's thread and waits for its answer.
@@ -66,7 +71,8 @@ private:
     SiteStore m_banco;
     LiveFeed m_aoVivo;
     PageCache m_cache;
-    SiteCluster m_cluster;  // other processes on the same PostgreSQL database
+    SiteCluster m_cluster;
+    std::unique_ptr<LiveRelay> m_relay;  // other processes on the same PostgreSQL database
     std::unique_ptr<RateLimiter> m_limite;
     QHash<QString, int> m_contas;  // CONTROLEWEB -> the site's number; fixed before serving
     std::shared_ptr<const Pagina> m_css, m_js, m_paginaAoVivo, m_naoAchada;

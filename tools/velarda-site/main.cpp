@@ -1,5 +1,5 @@
 // velarda-site: the results site of the race office.
-//   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]]
+//   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]] [--relay URL]
 
 #include "SiteServer.h"
 #include "TerminationSignals.h"
@@ -44,7 +44,11 @@ int main(int argc, char **argv)
                                  QStringLiteral("HOST"));
     const QCommandLineOption escuta(QStringLiteral("listen"), QStringLiteral("Endereço de escuta (todos)."),
                                     QStringLiteral("ENDERECO"));
-    p.addOptions({porta, dados, conta, hub, escuta});
+    const QCommandLineOption relay(QStringLiteral("relay"),
+                                   QStringLiteral("Site hospedado que recebe o ao vivo desta pista (http[s]://HOST[:PORTA]); "
+                                                  "entra com a primeira --account."),
+                                   QStringLiteral("URL"));
+    p.addOptions({porta, dados, conta, hub, escuta, relay});
     p.process(app);
 
     site::Opcoes o;
@@ -73,6 +77,14 @@ int main(int argc, char **argv)
         o.hubHost = dois > 0 ? h.left(dois) : h;
         if (dois > 0)
             o.hubPorta = quint16(h.mid(dois + 1).toUInt());
+    }
+
+    if (p.isSet(relay)) {
+        o.relay = QUrl(p.value(relay));
+        if (!o.relay.isValid() || !o.relay.scheme().startsWith(QLatin1String("http")) || o.contas.isEmpty()) {
+            std::fprintf(stderr, "velarda-site: --relay precisa de http(s)://HOST e de uma --account\n");
+            return 2;
+        }
     }
 
     site::SiteServer s;
