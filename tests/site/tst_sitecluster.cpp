@@ -17,14 +17,7 @@ struct Processo {
 
     bool sobe(int pgPorta, const QString &banco, const QStringList &extras)
     {
-        {
-            QSettings ini(pasta.filePath(QStringLiteral("site.ini")), QSettings::IniFormat);
-            ini.beginGroup(QStringLiteral("postgresql"));
-            ini.setValue(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-            ini.setValue(QStringLiteral("porta"), pgPorta);
-            ini.setValue(QStringLiteral("banco"), banco);
-            ini.setValue(QStringLiteral("usuario"), QStringLiteral("velarda"));
-        }
+        apontaPostgres(pasta.path(), pgPorta, banco);
         QTcpServer livre;
         livre.listen(QHostAddress::LocalHost, 0);
         porta = livre.serverPort();
@@ -48,19 +41,8 @@ struct Processo {
 Resposta pede(QNetworkAccessManager &nam, quint16 porta, const QByteArray &metodo, const QString &caminho,
               const QByteArray &corpo = {})
 {
-    QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(porta).arg(caminho)));
-    if (!corpo.isEmpty())
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QNetworkReply *r = nam.sendCustomRequest(req, metodo, corpo);
-    QEventLoop loop;
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    Resposta out;
-    out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.corpo = r->readAll();
-    r->deleteLater();
-    return out;
+    return pedeEm(nam, QStringLiteral("http://127.0.0.1:%1%2").arg(porta).arg(caminho), metodo, corpo,
+                  corpo.isEmpty() ? QByteArray() : QByteArray("application/x-www-form-urlencoded"));
 }
 
 QByteArray post(const web::Fields &campos)

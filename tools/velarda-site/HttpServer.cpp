@@ -263,6 +263,19 @@ struct HttpServer::Worker {
         ++fechadas;
     }
 
+    // After a failed write: true to try again at once; otherwise the socket
+    // is full (wait for it) or, with *fechou, the connection is gone.
+    bool deNovo(Conexao *c, bool *fechou)
+    {
+        if (errno == EINTR)
+            return true;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            fecha(c);
+            *fechou = true;
+        }
+        return false;
+    }
+
     // Writes what is waiting; false when the connection was closed.
     bool escreve(Conexao *c)
     {
@@ -279,12 +292,10 @@ struct HttpServer::Worker {
             mh.msg_iovlen = size_t(n);
             ssize_t w = sendmsg(c->fd, &mh, MSG_NOSIGNAL);
             if (w < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK)
-                    return true;
-                if (errno == EINTR)
+                bool fechou = false;
+                if (deNovo(c, &fechou))
                     continue;
-                fecha(c);
-                return false;
+                return !fechou;
             }
             c->prazo = agora + s->m_config.ociosoMs;
             while (w > 0) {
@@ -306,12 +317,10 @@ struct HttpServer::Worker {
             const ssize_t w = ::send(c->fd, q.constData() + c->quadroEnviado, size_t(q.size() - c->quadroEnviado),
                                      MSG_NOSIGNAL);
             if (w < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK)
-                    return true;
-                if (errno == EINTR)
+                bool fechou = false;
+                if (deNovo(c, &fechou))
                     continue;
-                fecha(c);
-                return false;
+                return !fechou;
             }
             c->quadroEnviado += w;
             if (c->quadroEnviado == q.size()) {
