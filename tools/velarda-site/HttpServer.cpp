@@ -589,6 +589,10 @@ struct HttpServer::Worker {
                            aceite + "\r\n\r\n");
         c->estado = Conexao::Estado::AoVivo;
         c->entrada = QByteArray();
+        // A phone that walks off the track's Wi-Fi never says goodbye: a frame
+        // it leaves unacknowledged for a minute ends the connection.
+        const unsigned int minuto = 60000;
+        setsockopt(c->fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &minuto, sizeof minuto);
         c->prazo = LLONG_MAX;
         c->indiceAoVivo = int(aoVivo.size());
         aoVivo.push_back(c);
