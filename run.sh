@@ -6,12 +6,13 @@
 #   ./run.sh --site     the results site on the demo data (http://127.0.0.1:8080/)
 #   ./run.sh --server   the main computer of a networked office: starts the Firebird
 #                       server for build/bin/VORDALE.FDB, then the station
-#   ./run.sh --package  the .deb packages (station, kiosk, sender) into build/pacotes
+#   ./run.sh --package  the .deb packages (one per computer's role) into build/pacotes
 #   ./run.sh --demo     a fresh demo folder, the simulator connected to the station
 #                       (--all: the sender and the kiosk too; --keep: the last demo's data)
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+# Only the main computer serves the database.
+if [ "${1:-}" = "--server" ]; then ./scripts/install-deps.sh --server; else ./scripts/install-deps.sh; fi
 ./scripts/build.sh
 
 BIN="$PWD/build/bin"
@@ -46,12 +47,13 @@ if [ "${1:-}" = "--site" ]; then
   exit $?
 fi
 
-# Installable packages: one .deb per program under /opt/velarda, each user's
-# data folder made on first start (packaging/velarda-iniciar).
+# Installable packages, one per computer's role (packaging/CMakeLists.txt);
+# each user's data folder made on first start (packaging/velarda-iniciar).
 if [ "${1:-}" = "--package" ]; then
   (cd build && cpack -G DEB -B "$PWD/pacotes")
   ls -1 build/pacotes/*.deb
-  echo "Instale com: sudo apt install ./build/pacotes/velarda-comum_*.deb ./build/pacotes/velarda_*.deb (e o quiosque, o envio)"
+  echo "Instale no computador principal: sudo apt install ./velarda-comum_*.deb ./velarda_*.deb ./velarda-servidor_*.deb"
+  echo "(inscrições: velarda-comum e velarda; quiosque: velarda-comum e velarda-quiosque; veja o README)"
   exit 0
 fi
 

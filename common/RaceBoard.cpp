@@ -1,5 +1,8 @@
 #include "RaceBoard.h"
 
+#include "Formats.h"
+#include "RunOutcome.h"
+
 #include <QHash>
 
 namespace {
@@ -29,7 +32,49 @@ QString LaneRun::*laneField(const QString &base)
     return fields.value(base, nullptr);
 }
 
+// A total as the station shows it: "12,345", or "1:02,345" from a minute on.
+double totalDoTexto(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int colon = t.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    if (colon < 0) {
+        const double v = fmt::readDecimal(t, &ok);
+        return ok ? v : 0;
+    }
+    const int minutes = t.left(colon).toInt(&ok);
+    if (!ok)
+        return 0;
+    const double rest = fmt::readDecimal(t.mid(colon + 1), &ok);
+    return ok ? minutes * 60 + rest : 0;
+}
+
+outcome::Lane resultado(const LaneRun &run)
+{
+    outcome::Lane l;
+    l.carro = run.hasCar();
+    l.status = run.status;
+    l.desclassificado = run.desclassificado;
+    l.total = totalDoTexto(run.total);
+    return l;
+}
+
 }  // namespace
+
+void RaceBoard::decideVencedor()
+{
+    LaneRun &a = m_race.lanes[0];
+    LaneRun &b = m_race.lanes[1];
+    const outcome::Lane la = resultado(a);
+    const outcome::Lane lb = resultado(b);
+    QChar v = outcome::vencedor(la, lb);
+    // Between two clean runs the station's word counts: only it knows the
+    // dial-in delays of a handicap pair, which the hub does not carry.
+    if (la.limpa() && lb.limpa() && a.ganhaEstacao != b.ganhaEstacao)
+        v = a.ganhaEstacao ? QLatin1Char('A') : QLatin1Char('B');
+    a.vencedor = v == QLatin1Char('A');
+    b.vencedor = v == QLatin1Char('B');
+}
 
 RaceBoard::Change RaceBoard::apply(const HubItem &item)
 {
@@ -64,6 +109,19 @@ RaceBoard::Change RaceBoard::apply(const HubItem &item)
     if (key == QLatin1String("Alinhar") || key == QLatin1String("Largada") || key == QLatin1String("Stop") ||
         key == QLatin1String("Pista_Fechada")) {
         m_race.fase = key;
+        if (key == QLatin1String("Largada")) {
+            // A re-run without "Nova Largada": the pair starts over, and what
+            // the last attempt settled must not carry into this one.
+            // The station puts its fields back to zero at the start too.
+            for (LaneRun &lane : m_race.lanes) {
+                lane.ganhaEstacao = lane.vencedor = lane.desclassificado = false;
+                for (QString LaneRun::*f : {&LaneRun::reacao, &LaneRun::t60, &LaneRun::t50, &LaneRun::t100,
+                                            &LaneRun::pista, &LaneRun::velocidade, &LaneRun::velParc1,
+                                            &LaneRun::velParc2, &LaneRun::total, &LaneRun::status,
+                                            &LaneRun::posicao})
+                    (lane.*f).clear();
+            }
+        }
         return Change::Race;
     }
 
@@ -76,14 +134,19 @@ RaceBoard::Change RaceBoard::apply(const HubItem &item)
     const QString base = key.left(key.size() - 1);
     if (base == QLatin1String("Desclass")) {
         lane.desclassificado = true;
+        decideVencedor();
         return Change::Lane;
     }
     if (base == QLatin1String("Ganha")) {
-        lane.vencedor = true;
+        // One winner per run: a second word names the other lane instead.
+        m_race.lanes[0].ganhaEstacao = m_race.lanes[1].ganhaEstacao = false;
+        lane.ganhaEstacao = true;
+        decideVencedor();
         return Change::Lane;
     }
     if (QString LaneRun::*field = laneField(base)) {
         lane.*field = value;
+        decideVencedor();
         return Change::Lane;
     }
     return Change::Unknown;

@@ -11,7 +11,8 @@ struct LaneRun {
     QString reacao, t60, t50, t100, pista, velocidade, velParc1, velParc2, total;
     QString status, posicao;
     bool desclassificado = false;
-    bool vencedor = false;
+    bool ganhaEstacao = false;  // the station named this lane at the end of the run
+    bool vencedor = false;      // the pair's outcome as it stands (RunOutcome)
 
     bool hasCar() const { return !numero.isEmpty() || !piloto.isEmpty(); }
 };
@@ -33,5 +34,7 @@ public:
     const RaceSnapshot &snapshot() const { return m_race; }
 
 private:
+    void decideVencedor();
+
     RaceSnapshot m_race;
 };

@@ -105,23 +105,6 @@ QList<Marca> marcas(const QList<double> &valores)
     return out;
 }
 
-QVariant Corrida::valor(const QString &coluna) const
-{
-    if (coluna == QLatin1String("TFINAL"))
-        return tfinal;
-    if (coluna == QLatin1String("TPISTA"))
-        return tpista;
-    if (coluna == QLatin1String("T100"))
-        return t100;
-    if (coluna == QLatin1String("T50"))
-        return t50;
-    if (coluna == QLatin1String("REACAO"))
-        return reacao;
-    if (coluna == QLatin1String("VEL_FINAL"))
-        return velFinal;
-    return QVariant();
-}
-
 namespace {
 
 QString sqlText(QStringList lines, const QList<QPair<QString, QVariant>> &params, QVariantList *values)
@@ -193,8 +176,8 @@ void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &e
     // Every run of the event but training ones: the printed lines need TFINAL
     // above 2, the best run is any run whose own column holds the value.
     QString runsSql = QStringLiteral(
-        "select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, reacao, tpes, t50, t100,"
-        " vel_final, tpista, tfinal, vel_inicial from resultados where cod_evento=?");
+        "select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, ")
+        + tempos::colunas() + QStringLiteral(" from resultados where cod_evento=?");
     values = {codEvento};
     if (uma) {
         runsSql += QStringLiteral(" and cod_categoria=?");
@@ -219,14 +202,7 @@ void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &e
         c.lado = q.value(4).toString();
         c.hora = q.value(5).toTime();
         c.status = q.value(6).toString();
-        c.reacao = q.value(7);
-        c.tpes = q.value(8);
-        c.t50 = q.value(9);
-        c.t100 = q.value(10);
-        c.velFinal = q.value(11);
-        c.tpista = q.value(12);
-        c.tfinal = q.value(13);
-        c.velInicial = q.value(14);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 7);
         if (!v.temMelhor) {
             const QVariant own = c.valor(coluna);
             if (!own.isNull() && own.toDouble() == v.valor) {

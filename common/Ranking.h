@@ -4,6 +4,8 @@
 // runs, the gaps and the printed totals. The station's printed classification
 // and the results site both rank through this one piece.
 
+#include "RunTimes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -55,12 +57,10 @@ struct Marca {
 };
 QList<Marca> marcas(const QList<double> &valores);
 
-struct Corrida {
+struct Corrida : tempos::Tempos {
     int codigo = 0;
     QString bateria, lado, status;
     QTime hora;
-    QVariant reacao, tpes, t50, t100, velFinal, tpista, tfinal, velInicial;
-    QVariant valor(const QString &coluna) const;
 };
 
 struct Veiculo {

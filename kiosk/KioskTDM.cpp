@@ -55,8 +55,10 @@ TDM::TDM(QObject *parent) : QObject(parent)
         QStringLiteral("from categoria inner join resultados on resultados.cod_categoria = categoria.codigo"),
         QStringLiteral("where resultados.cod_evento=:cod_evento"),
         QStringLiteral("and resultados.cod_veiculo=:cod_veiculo"),
-        QStringLiteral("AND resultados.SHARKTANK='N'"),
-        QStringLiteral("AND resultados.LISTA='N'"),
+        // Each run once (not its shark-tank copy); a run without LISTA is no
+        // list run.
+        QStringLiteral("AND coalesce(resultados.SHARKTANK, 'N')='N'"),
+        QStringLiteral("AND coalesce(nullif(resultados.LISTA, ''), 'N')='N'"),
         QStringLiteral("order by resultados.codigo desc")}, this);
     qryResultados->setObjectName(QStringLiteral("qryResultados"));
     for (const char *f : {"REACAO", "TPES", "T50", "T100", "TPISTA", "TFINAL"})

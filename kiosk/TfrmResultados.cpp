@@ -9,11 +9,14 @@
 #include "TfrmImpressao.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kiosk {
 
@@ -128,10 +131,38 @@ void TfrmResultados::mostraStatus(const QString &text)
     lblStatus->setVisible(!text.isEmpty());
 }
 
+// The designed widths add up to more than a small screen's window holds, and
+// the total, the column the driver came for, is the last one. It always gets
+// the room its widest text needs; the other columns share what is left in
+// their designed proportions, never wider than designed.
+void TfrmResultados::ajustaColunas()
+{
+    const int colunas = m_modelo->columnCount();
+    const int disponivel = gridResultados->viewport()->width();
+    if (colunas < 2 || disponivel <= 0)
+        return;
+    QFont negrito = gridResultados->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    const int folga = 2 * fm.averageCharWidth();
+    const QString titulo = m_modelo->columns().at(colunas - 1).title;
+    const int total = std::max(fm.horizontalAdvance(QStringLiteral("8888,888")),
+                               QFontMetrics(gridResultados->horizontalHeader()->font()).horizontalAdvance(titulo)) +
+                      folga;
+    int projetado = 0;
+    for (int c = 0; c < colunas - 1; ++c)
+        projetado += m_modelo->columns().at(c).width;
+    const double escala = std::min(1.0, double(std::max(0, disponivel - total)) / std::max(1, projetado));
+    for (int c = 0; c < colunas - 1; ++c)
+        gridResultados->setColumnWidth(c, int(m_modelo->columns().at(c).width * escala));
+}
+
 bool TfrmResultados::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == pnlFundo && event->type() == QEvent::Resize)
         posicionaPaineis(pnlFundo->size(), pnlCabecalho, pnlResultados, pnlRodape, m_mostrada ? 160 : 140);
+    if (watched == gridResultados && event->type() == QEvent::Resize)
+        ajustaColunas();
     if (watched != gridResultados || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QDialog::eventFilter(watched, event);
     auto *e = static_cast<QKeyEvent *>(event);

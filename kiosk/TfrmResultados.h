@@ -52,6 +52,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void ajustaColunas();
+
     TDM *m_dm;
     SaidaTicket *m_saida;
     GradeModel *m_modelo;

@@ -6,6 +6,8 @@
 #   scripts/firebird-server.sh start FOLDER [PORT]   sets up (once) and starts the server
 #   scripts/firebird-server.sh stop FOLDER           stops it
 #   scripts/firebird-server.sh status FOLDER         0 when it runs
+#   scripts/firebird-server.sh run FOLDER [PORT]     sets up and serves in the foreground
+#                                                    (for systemd: velarda-servidor-firebird.service)
 #
 # The server is a process of the user who starts it, with a Firebird root of
 # its own in FOLDER/servidor-firebird: its configuration, its own user
@@ -20,7 +22,26 @@
 # computer and opens its own database through this server as well. Needs firebird3.0-server (scripts/install-deps.sh installs it).
 set -euo pipefail
 
-usage() { echo "Uso: $0 start|stop|status PASTA [PORTA]" >&2; exit 64; }
+VERSAO=dev  # the packages write the release here
+HELP="Uso: velarda-servidor-firebird start|run|stop|status PASTA [PORTA]
+Servidor Firebird do escritório de prova: serve PASTA/VORDALE.FDB aos outros
+computadores (inscrições, quiosque) e à estação deste computador.
+
+  start   prepara (na primeira vez) e inicia o servidor em segundo plano
+  run     prepara e serve em primeiro plano (o serviço do systemd usa este)
+  stop    para o servidor iniciado com start
+  status  sai com 0 quando o servidor iniciado com start está rodando
+  PORTA   porta TCP (padrão 3050)
+
+O usuário, a senha e a porta vão para PASTA/acesso.ini: copie este arquivo para
+a pasta do programa de cada computador do escritório.
+Precisa do pacote firebird3.0-server (só o executável; o serviço firebird3.0
+do sistema não é usado)."
+usage() { echo "$HELP" >&2; exit 64; }
+case "${1:-}" in
+  -h|--help) echo "$HELP"; exit 0 ;;
+  --version) echo "velarda-servidor-firebird $VERSAO"; exit 0 ;;
+esac
 [ $# -ge 2 ] || usage
 ACTION="$1"
 FOLDER="$(cd "$2" && pwd)"
@@ -96,8 +117,17 @@ SQL
   touch "$ROOT/usuarios.ok"
   local tmp="$FOLDER/acesso.ini.tmp"
   printf 'usuario=SYSDBA\nsenha=%s\nporta=%s\n' "$password" "$PORT" > "$tmp"
-  chmod 600 "$tmp"
+  # The packages' service lets its group (the main computer's operators) read it.
+  chmod "${VELARDA_ACESSO_MODO:-600}" "$tmp"
   mv "$tmp" "$FOLDER/acesso.ini"
+}
+
+# The root, and the users again when the password or the port changed.
+prepare() {
+  make_root
+  if [ ! -f "$ROOT/security3.fdb" ] || [ ! -f "$ROOT/usuarios.ok" ] || [ -z "$(setting senha)" ] || [ "$(setting porta)" != "$PORT" ]; then
+    make_users
+  fi
 }
 
 case "$ACTION" in
@@ -111,6 +141,14 @@ case "$ACTION" in
       kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
     fi
     rm -f "$PIDFILE" ;;
+  run)
+    if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
+      echo "A porta $PORT já está em uso: o servidor Firebird do escritório não pode usá-la." >&2
+      exit 1
+    fi
+    prepare
+    echo "Servidor Firebird na porta $PORT para $FOLDER/VORDALE.FDB (acesso em $FOLDER/acesso.ini)."
+    FIREBIRD="$ROOT" FIREBIRD_LOCK="$LOCK" FIREBIRD_TMP="$ROOT/tmp" exec "$SERVER" -p "$PORT" ;;
   start)
     if running; then echo "Servidor Firebird já está rodando (porta $(setting porta))."; exit 0; fi
     if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
@@ -118,10 +156,7 @@ case "$ACTION" in
       echo "ou escolha outra porta: $0 start $FOLDER OUTRA_PORTA" >&2
       exit 1
     fi
-    make_root
-    if [ ! -f "$ROOT/security3.fdb" ] || [ ! -f "$ROOT/usuarios.ok" ] || [ -z "$(setting senha)" ] || [ "$(setting porta)" != "$PORT" ]; then
-      make_users
-    fi
+    prepare
     # The folder must be reachable by the peers' database line: the server
     # opens the file by the path the station announces.
     FIREBIRD="$ROOT" FIREBIRD_LOCK="$LOCK" FIREBIRD_TMP="$ROOT/tmp" \

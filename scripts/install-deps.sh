@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian package the programs, tests and benchmarks need.
 # Idempotent: does nothing when everything is already there.
+#   scripts/install-deps.sh           what every computer needs
+#   scripts/install-deps.sh --server  also the Firebird server: the office's
+#                                     main computer and the tests
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libgl-dev
-  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2 firebird3.0-server
+  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libqrencode-dev libpng-dev
   fonts-liberation fonts-dseg
   poppler-utils xvfb xauth xdotool
@@ -16,7 +19,13 @@ PACKAGES=(
   cups-bsd printer-driver-cups-pdf
   qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql chromium
   zlib1g-dev wrk nginx
+  help2man lintian
 )
+# The server package also starts Debian's own Firebird service: only where
+# the office's database is served (or tested).
+if [ "${1:-}" = "--server" ]; then
+  PACKAGES+=(firebird3.0-server)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

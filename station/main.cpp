@@ -1,5 +1,6 @@
 // The race-control station.
 
+#include "CommandLineInfo.h"
 #include "ErrorHook.h"
 #include "EscolhaObrigatoria.h"
 #include "FirebirdEnv.h"
@@ -17,8 +18,25 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+namespace {
+const char kUso[] =
+    "Uso: velarda [--porta DISPOSITIVO]\n"
+    "Estação de controle da largada: controlador de cronometragem na porta serial,\n"
+    "cadastros, largadas, tickets, relatórios, o hub de mensagens e a descoberta na rede.\n"
+    "\n"
+    "  --porta DISPOSITIVO  conecta já ao controlador nesta porta (ex.: /dev/ttyUSB0)\n"
+    "  -h, --help           mostra esta ajuda\n"
+    "  --version            mostra a versão\n"
+    "\n"
+    "A pasta do programa (banco VORDALE.FDB, bd.ini, acesso.ini, registros, fotos) é\n"
+    "$VELARDA_PASTA quando definida; os comandos instalados usam ~/.local/share/velarda,\n"
+    "ou /var/lib/velarda no computador principal do escritório.\n";
+}  // namespace
+
 int main(int argc, char **argv)
 {
+    if (cli::answersInfo(argc, argv, "velarda", kUso))
+        return 0;
     termination::block();
     VelardaApplication app(argc, argv);
     // A signal during the start-up closes the window waiting for the operator.

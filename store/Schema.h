@@ -58,6 +58,13 @@ bool createDatabase(const QString &path, QString *error);
 // and table without the trigger that numbers its rows. Empty = usable.
 QStringList checkDatabase(QSqlDatabase &db);
 
+// Brings a file made by an older build up to date where that is only an
+// addition: every column the schema has and the file lacks, when it may be
+// empty, is added. Tables are left to checkDatabase. Returns the columns
+// added ("RESULTADOS.COD_RESULTADO"); throws VelardaError when the engine
+// refuses one.
+QStringList acrescentaColunas(QSqlDatabase &db);
+
 enum class SeedSize {
     Demo,     // a few dozen cars, a handful of events
     Season    // 2,000 cars, 30 events, 50,000 runs

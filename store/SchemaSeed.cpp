@@ -5,11 +5,13 @@
 
 #include "Schema.h"
 
+#include "CopiaShark.h"
 #include "Rodadas.h"
 
 #include "Clock.h"
 #include "ErrorHook.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,9 +29,11 @@ struct Sizes {
     int carsPerChampionship;
     int carsPerEvent;      // inscribed in each event
     int runsPerCar;        // per event, in events already held
+    bool sharkCopies = false;  // every run also ranked in the shark tank
 };
 
-const Sizes kDemo{3, 20, 20, 3};
+// The demo shows the shark tank at work; the season keeps its measured size.
+const Sizes kDemo{3, 20, 20, 3, true};
 // 2 x 15 events, 2 x 1000 cars; 620 inscriptions per event, nine in ten
 // approved, 3 runs each: 30 x 558 x 3 = 50,220 runs.
 const Sizes kSeason{15, 1000, 620, 3};
@@ -114,7 +118,10 @@ public:
             "INSERT INTO RESULTADOS (COD_EVENTO, COD_VEICULO, COD_CATEGORIA, LADO_PISTA, STATUS, BATERIA, DATA, "
             "HORA, REACAO, TPES, T50, T100, TPISTA, TFINAL, TBONUS, TPENALIZACAO, TVEL_FINAL, VEL_INICIAL, "
             "VEL_FINAL, VEL_PARC1, VEL_PARC2, SHARKTANK, LISTA, WEB) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, ?, ?, ?, 'N', 'N', 'N')"));
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, ?, ?, ?, 'N', 'N', 'N') RETURNING CODIGO"));
+        m_desclass = prepare(QStringLiteral(
+            "INSERT INTO DESCLASSICADOS (COD_EVENTO, COD_RESULTADO, COD_CATEGORIA, COD_PILOTO, BATERIA, TFINAL, MOTIVO) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'TEMPO PISTA ABAIXO DO MINIMO DA CATEGORIA.')"));
 
         const struct {
             QString name;
@@ -151,6 +158,7 @@ private:
                 ordinary << code;
             if (*s.shark == 'S')
                 sharkTank = code;
+            m_minimo.insert(code, s.tempoMinimo);
         }
 
         QVector<int> cars;
@@ -170,6 +178,8 @@ private:
                 seedRoundArea(codCampeonato, codEvento);
                 seedTrainingAndSharkTank(codEvento, date, cars, sharkTank);
             }
+            if (m_sizes.sharkCopies)
+                shark::copiaEvento(m_db, codEvento);
         }
     }
 
@@ -221,6 +231,10 @@ private:
             return;
         for (int i = 0; i < std::min<int>(4, cars.size()); ++i)
             exec(m_inscription, {codEvento, sharkTank, cars.at(i), QStringLiteral("S")});
+        // One pair already raced in the shark tank itself: stored there once.
+        if (m_sizes.sharkCopies && cars.size() >= 2)
+            for (int i = 0; i < 2; ++i)
+                insertRun(codEvento, cars.at(i), sharkTank, date, QTime(13, 0), 0, i);
     }
 
     int insertCar(int codCampeonato, int number, int i)
@@ -279,12 +293,20 @@ private:
         const double velFinal = uniform(120.0, 220.0);
         // Every fifteenth run is a jumped start, stored with 99.999 as total.
         const bool queimou = (i + heat) % 15 == 14;
+        // Under the category's minimum a run is disqualified with its reason,
+        // as the save does: the demo keeps the rules it demonstrates.
+        const bool desclass = !queimou && roundTo3(tpista) < m_minimo.value(category);
+        const QString status = queimou ? QStringLiteral("Queimou")
+                               : desclass ? QStringLiteral("Desclass")
+                                          : QStringLiteral("Valido");
         const QString lado = (i + heat) % 2 == 0 ? QStringLiteral("Esquerda") : QStringLiteral("Direita");
-        exec(m_run, {codEvento, car, category, lado,
-                     queimou ? QStringLiteral("Queimou") : QStringLiteral("Valido"), QString::number(heat + 1), date,
-                     hour, roundTo3(reacao), roundTo3(tpes), roundTo3(t50), roundTo3(t100), roundTo3(tpista),
-                     queimou ? 99.999 : roundTo3(reacao + tpista), roundTo3(tpista * 0.95), roundTo3(velFinal),
+        const double tfinal = queimou ? 99.999 : roundTo3(reacao + tpista);
+        const int codigo = insertReturning(m_run, {codEvento, car, category, lado, status, QString::number(heat + 1),
+                     date, hour, roundTo3(reacao), roundTo3(tpes), roundTo3(t50), roundTo3(t100), roundTo3(tpista),
+                     tfinal, roundTo3(tpista * 0.95), roundTo3(velFinal),
                      roundTo3(velFinal * 0.7), roundTo3(velFinal * 0.85)});
+        if (desclass)
+            exec(m_desclass, {codEvento, codigo, category, car, QString::number(heat + 1).left(1), tfinal});
     }
 
     static double roundTo3(double v) { return std::round(v * 1000.0) / 1000.0; }
@@ -319,7 +341,8 @@ private:
     QSqlDatabase &m_db;
     Sizes m_sizes;
     std::mt19937 m_random;
-    QSqlQuery m_event, m_category, m_vehicle, m_inscription, m_run;
+    QSqlQuery m_event, m_category, m_vehicle, m_inscription, m_run, m_desclass;
+    QHash<int, double> m_minimo;  // category -> TEMPO_MINIMO
 };
 
 }  // namespace

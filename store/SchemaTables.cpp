@@ -128,7 +128,9 @@ QVector<Table> buildTables()
                           "TPISTA F", "TFINAL F", "TBONUS F", "TPENALIZACAO F", "TVEL_FINAL F",
                           "VEL_INICIAL I", "VEL_FINAL F", "VEL_PARC1 F", "VEL_PARC2 F", "DIAL F",
                           "SHARKTANK V1 ='N'", "LISTA V1 ='N'", "WEB V1 ='N'", "SMS_ENVIADO V1 ='N'",
-                          "WHATS_ENVIADO V1 ='N'"},
+                          "WHATS_ENVIADO V1 ='N'",
+                          // A shark-tank copy's own run (CODIGO): the copy follows it.
+                          "COD_RESULTADO I"},
                          {{"IX_RESULTADOS_VEIC_EVENTO", "COD_VEICULO,COD_EVENTO"},
                           {"IX_RESULTADOS_EVENTO_CATEG", "COD_EVENTO,COD_CATEGORIA"},
                           // A car's place: the cars with a better total, counted on the index.

@@ -59,7 +59,10 @@ TDM::TDM(QObject *parent) : QObject(parent)
         "qryMelhorTempoPista",
         {"select resultados.cod_evento, resultados.cod_veiculo, min(resultados.tpista) as melhor",
          "from resultados", "where resultados.cod_evento=:cod_evento", "and resultados.cod_veiculo=:cod_veiculo",
-         "and resultados.tpista > 2", "group by resultados.cod_evento, resultados.cod_veiculo"});
+         // Valid runs only: a jump start, a disqualified run or a training heat
+         // sets no dial-in.
+         "and resultados.tpista > 2", "and resultados.status = 'Valido'", "and resultados.bateria <> 'T'",
+         "group by resultados.cod_evento, resultados.cod_veiculo"});
     qryDelResult = makeQuery("qryDelResult", {"select codigo, cod_veiculo from resultados",
                                               "where cod_veiculo=:cod_veiculo"});
 
@@ -134,6 +137,8 @@ void TDM::openDatabase(const QString &databaseString)
     for (NamedQuery *q : findChildren<NamedQuery *>())
         q->close();
     QSqlDatabase db = store::openDatabase(databaseString, QLatin1String(kConnection));
+    // A file of an older build gets the columns added since, so it keeps opening.
+    schema::acrescentaColunas(db);
     const QStringList missing = schema::checkDatabase(db);
     if (!missing.isEmpty())
         throw VelardaError(QStringLiteral("O banco de dados %1 não tem o que o sistema precisa:\n%2")

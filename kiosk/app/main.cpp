@@ -1,5 +1,6 @@
 // The self-service kiosk.
 
+#include "CommandLineInfo.h"
 #include "ErrorHook.h"
 #include "FirebirdEnv.h"
 #include "FirstPaint.h"
@@ -12,8 +13,21 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+namespace {
+const char kUso[] =
+    "Uso: kiv_zodiRadoradavaz\n"
+    "Quiosque de autoatendimento: o piloto digita o número do carro, vê as suas\n"
+    "passagens do evento e imprime o seu ticket. Procura a estação principal na rede;\n"
+    "ocupa a tela inteira.\n"
+    "\n"
+    "  -h, --help  mostra esta ajuda\n"
+    "  --version   mostra a versão\n";
+}  // namespace
+
 int main(int argc, char **argv)
 {
+    if (cli::answersInfo(argc, argv, "kiv_zodiRadoradavaz", kUso))
+        return 0;
     termination::block();
     VelardaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIV - Zodi Radoradavaz - Tickects"));

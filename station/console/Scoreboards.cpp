@@ -6,6 +6,7 @@
 #include "ErrorHook.h"
 #include "MonitorDigits.h"
 #include "NamedQuery.h"
+#include "RunOutcome.h"
 #include "TDM.h"
 #include "TfrmMonitor1.h"
 #include "TfrmMonitor2.h"
@@ -16,6 +17,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -158,7 +162,25 @@ void Scoreboards::atualizaMonitores(const QString &cause)
             }
         return;
     }
-    if (cause == QLatin1String("fim") || cause == QLatin1String("Alinhar")) {
+    if (cause == QLatin1String("fim")) {
+        // The stopwatch started with the station's picture of the green,
+        // later than the real start: at the end it shows the moment the
+        // last car crossed (its total, plus its handicap delay).
+        if (m1) {
+            double ultimo = 0;
+            for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+                const LaneValues &v = m_link->protocol().lane(l);
+                if (v.queimou != QLatin1String("S") && v.TFINAL >= 1.0 && v.TFINAL < outcome::kTotalQueimou)
+                    ultimo = std::max(ultimo, v.TFINAL + v.dialMs / 1000.0);
+            }
+            if (ultimo > 0)
+                m1->paraEm(std::llround(ultimo * 1000));
+            else
+                m1->btnStopClick();
+        }
+        return;
+    }
+    if (cause == QLatin1String("Alinhar")) {
         if (m1)
             m1->btnStopClick();
         return;
@@ -180,8 +202,10 @@ void Scoreboards::atualizaMonitores(const QString &cause)
         return;
     } else if (key == QLatin1String("R")) {
         const QString t = shown.text(campo("lblR", lane));
+        // The first monitor shows the reaction and then the total in one
+        // place: both in the total's form, with the decimal comma.
         if (m1)
-            m1->tempo(lane)->setValue(t);
+            m1->tempo(lane)->setValue(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
         if (m2)
             m2->tempo(lane)->setValue(t);
     } else if (key == QLatin1String("F")) {

@@ -91,6 +91,10 @@ void StartSequence::btnAlinharClick()
         // The pair runs on its own category's tree, whatever the last pair
         // or a restarted controller left: set again at every alignment.
         const LaneData &par = lanes::pairTree(m_a->state, m_b->state);
+        // A lane with a number on its scoreboard has a car on it.
+        p.laneA().carro = m_a->state.codVeiculo != 0 || !m_a->edtPlaca->text().trimmed().isEmpty();
+        p.laneB().carro = m_b->state.codVeiculo != 0 || !m_b->edtPlaca->text().trimmed().isEmpty();
+        p.laneA().dialMs = p.laneB().dialMs = 0;
         if (par.treeMode != 2)
             m_link->send(m_link->tree().commands(par.treeMode));
         m_link->send(cmd::alinhar());
@@ -98,8 +102,8 @@ void StartSequence::btnAlinharClick()
         if (par.treeMode == 2) {
             const cmd::Handicap h = cmd::handicap(par.dialAuto == QLatin1String("S"), m_a->state.melhorPista,
                                                   m_b->state.melhorPista);
-            m_a->state.dial = h.dialA;
-            m_b->state.dial = h.dialB;
+            m_a->state.dial = p.laneA().dialMs = h.dialA;
+            m_b->state.dial = p.laneB().dialMs = h.dialB;
             if (h.dialA > 0)
                 m_a->lbltmpDial->setText(QString::number(h.dialA));
             if (h.dialB > 0)

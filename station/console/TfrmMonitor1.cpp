@@ -94,14 +94,22 @@ void TfrmMonitor1::btnStartClick()
 
 void TfrmMonitor1::btnStopClick() { m_timer.stop(); }
 
-void TfrmMonitor1::Timer1Timer()
+QString TfrmMonitor1::cronometro(qint64 ms)
 {
-    const qint64 ms = std::max<qint64>(0, m_inicio.msecsTo(clock_source::now()));
+    ms = std::max<qint64>(0, ms);
     // "nn:ss:zzz": the minutes wrap at the hour like the clock format did.
-    Edit1->setText(QStringLiteral("%1:%2:%3")
-                       .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
-                       .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
-                       .arg(ms % 1000, 3, 10, QLatin1Char('0')));
+    return QStringLiteral("%1:%2:%3")
+        .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
+        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+void TfrmMonitor1::Timer1Timer() { Edit1->setText(cronometro(m_inicio.msecsTo(clock_source::now()))); }
+
+void TfrmMonitor1::paraEm(qint64 ms)
+{
+    m_timer.stop();
+    Edit1->setText(cronometro(ms));
 }
 
 void TfrmMonitor1::closeEvent(QCloseEvent *event)

@@ -29,6 +29,11 @@ public:
 
     MonitorDigits *tempo(QChar lane) const { return lane == QLatin1Char('B') ? lblTempoB : lblTempoA; }
 
+    // Stops the stopwatch showing exactly ms: the run's own time, not the
+    // moment the station's tree picture lit its green.
+    void paraEm(qint64 ms);
+    static QString cronometro(qint64 ms);  // "nn:ss:zzz"
+
 public slots:
     void btnStartClick();
     void btnStopClick();

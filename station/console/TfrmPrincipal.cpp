@@ -529,10 +529,12 @@ void TfrmPrincipal::salvaCorrida()
     r.ladoPista = configuracao("LADO_PISTA");
 
     const SaveOutcome o = m_recorder->salvar(r);
-    // The settled statuses and the jump start's 99.999 show whatever came next.
+    // The screen and its tickets tell what is stored: the jump start's 99.999.
     for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
         p.lane(l).TFINAL = r.lane(l).values.TFINAL;
         shown.setText(QStringLiteral("lblStatus") + l, r.lane(l).status);
+        if (r.lane(l).values.queimou == QLatin1String("S"))
+            shown.setText(QStringLiteral("lblF") + l, fmt::commaForm(r.lane(l).values.TFINAL));
     }
     if (o.kind == SaveOutcome::Kind::NeedsPenalty) {
         Panel2->pedePenalizacao(o.penaltyLane);
@@ -542,6 +544,8 @@ void TfrmPrincipal::salvaCorrida()
     if (!o.saved())
         return;
 
+    shown.setText(QStringLiteral("lblStatusA"), o.statusA);  // "Desclass" as well
+    shown.setText(QStringLiteral("lblStatusB"), o.statusB);
     m_lanes->labels(QLatin1Char('A')).pos = o.posA;
     m_lanes->labels(QLatin1Char('B')).pos = o.posB;
     m_lanes->salvou(m_laneA->edtPlaca->text(), m_laneB->edtPlaca->text());

@@ -119,6 +119,11 @@ void WalkOverCountdown::btnContagemClick()
 {
     if (btnContagem->text() == kStop) {
         reset();
+        // Stopped by hand: no scoreboard may go on showing a count that no
+        // longer runs.
+        m_send(cmd::timeLine(QLatin1Char('A'), QString()));
+        m_send(cmd::timeLine(QLatin1Char('B'), QString()));
+        m_pista = QChar();
         return;
     }
     // Read now, not at the first tick: a text that is no time would fail on
@@ -162,10 +167,16 @@ void WalkOverCountdown::tmrContagemTimer()
         return;
     }
     const QChar lane = esq ? QLatin1Char('A') : QLatin1Char('B');
+    // The count moved to the other lane: the first one must not keep its
+    // last number as if that car still had time.
+    if (!m_pista.isNull() && m_pista != lane)
+        m_send(cmd::timeLine(m_pista, QString()));
+    m_pista = lane;
     m_send(cmd::timeLine(lane, edtContagem->text()));
     if (n - 1 == 0) {
         m_send(cmd::walkOver(lane));
         reset();
+        m_pista = QChar();
     }
 }
 

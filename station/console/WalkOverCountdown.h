@@ -55,4 +55,5 @@ private:
     QLabel *m_status;
     std::function<void(const QString &)> m_send;
     QTimer m_timer;
+    QChar m_pista;  // the lane whose scoreboard shows the count, null when none
 };

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ErrorHook.h"
 #include "Formats.h"
+#include "RunOutcome.h"
 #include "Win1252.h"
 
 #include <cmath>
@@ -480,16 +481,20 @@ void ControllerProtocol::fim()
         b.alinharImage = 7;
     });
     setLampsDark(true);
-    // A lane whose total never came (still zero after the start) has not
-    // finished and cannot win; with one total only, that lane wins.
-    const double a = m_a.TFINAL;
-    const double b = m_b.TFINAL;
-    const bool hasA = a > 0;
-    const bool hasB = b > 0;
-    if (hasA && (!hasB || a < b))
-        emit hubMessage(QStringLiteral("GanhaA"), QStringLiteral("s"));
-    else if (hasB && (!hasA || b < a))
-        emit hubMessage(QStringLiteral("GanhaB"), QStringLiteral("s"));
+    // A lane whose total never came has not finished and cannot win; a jump
+    // start cannot either. The minimum-time check comes only with the save,
+    // where the hub learns of a disqualification.
+    const auto resultado = [](const LaneValues &v) {
+        outcome::Lane l;
+        l.carro = v.carro;
+        l.status = v.queimou == QLatin1String("S") ? QStringLiteral("Queimou") : QString();
+        l.total = v.TFINAL;
+        l.dialMs = v.dialMs;
+        return l;
+    };
+    const QChar vencedor = outcome::vencedor(resultado(m_a), resultado(m_b));
+    if (!vencedor.isNull())
+        emit hubMessage(QStringLiteral("Ganha") + vencedor, QStringLiteral("s"));
     emit monitorUpdate(QStringLiteral("fim"));
     emit diagnosticLine(stamp() + QStringLiteral("#FIM!"));
 }

@@ -33,6 +33,11 @@ struct LaneValues {
     double VEL_PARC2 = 0;
     int VEL_INICIAL = 0;
     QString queimou = QStringLiteral("N");  // queimouA / queimouB: "S", "N" or ""
+    // Set when the lanes are aligned: whether a car stands on the lane and
+    // the dial-in delay its tree was sent (ms). Nobody wins against an empty
+    // lane, and a delayed car's crossing is its total plus that delay.
+    bool carro = true;
+    int dialMs = 0;
 };
 
 // Captions, icons and enabled flags of the check button (btnAlinhar) and the

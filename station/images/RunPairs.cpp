@@ -3,10 +3,12 @@
 #include "Formats.h"
 #include "ProgramFolder.h"
 #include "ReportConventions.h"
+#include "RunOutcome.h"
 #include "SqlExec.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <QSqlQuery>
 
 namespace images {
@@ -15,11 +17,13 @@ namespace {
 
 constexpr int kJanelaMs = 5000;
 
-const QString kSelect = QStringLiteral(
-    "select r.codigo, r.data, r.hora, r.lado_pista, r.status, r.bateria, r.reacao, r.tpes, r.t100, r.tpista, "
-    "r.vel_final, r.tfinal, v.piloto, v.placa, c.categoria, c.sigla from resultados r "
-    "left join veiculo v on v.codigo = r.cod_veiculo left join categoria c on c.codigo = r.cod_categoria "
-    "where r.cod_evento = ? and r.sharktank = 'N'");
+const QString kSelect =
+    QStringLiteral("select r.codigo, r.data, r.hora, r.lado_pista, r.status, r.bateria, v.piloto, v.placa, "
+                   "c.categoria, c.sigla, r.dial, ")
+    + tempos::colunas(QStringLiteral("r"))
+    + QStringLiteral(" from resultados r left join veiculo v on v.codigo = r.cod_veiculo "
+                     "left join categoria c on c.codigo = r.cod_categoria where r.cod_evento = ? and ")
+    + tempos::semCopiaShark(QStringLiteral("r"));
 
 QVector<Corrida> le(QSqlQuery &q)
 {
@@ -32,16 +36,12 @@ QVector<Corrida> le(QSqlQuery &q)
         c.lado = q.value(3).toString();
         c.status = q.value(4).toString();
         c.bateria = q.value(5).toString();
-        c.reacao = q.value(6);
-        c.tpes = q.value(7);
-        c.t100 = q.value(8);
-        c.tpista = q.value(9);
-        c.velFinal = q.value(10);
-        c.tfinal = q.value(11);
-        c.piloto = q.value(12).toString();
-        c.placa = q.value(13).toString();
-        c.categoria = q.value(14).toString();
-        c.sigla = q.value(15).toString();
+        c.piloto = q.value(6).toString();
+        c.placa = q.value(7).toString();
+        c.categoria = q.value(8).toString();
+        c.sigla = q.value(9).toString();
+        c.dialMs = int(std::lround(q.value(10).toDouble() * 1000));
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 11);
         out.append(c);
     }
     return out;
@@ -105,14 +105,17 @@ Faixa faixaDe(const QVector<Corrida> &corridas, const Corrida &r)
         f.temB = true;
         f.b = *b;
     }
-    const QString valido = QStringLiteral("Valido");
-    if (f.temA && f.temB && f.a.status == valido && f.b.status == valido) {
-        // A tie goes to lane B, as it always has.
-        if (f.b.tfinal.toDouble() > f.a.tfinal.toDouble())
-            f.ganhaA = true;
-        else
-            f.ganhaB = true;
-    }
+    const auto resultado = [](bool tem, const Corrida &c) {
+        outcome::Lane l;
+        l.carro = tem;
+        l.status = c.status;
+        l.total = c.tfinal.toDouble();
+        l.dialMs = c.dialMs;
+        return l;
+    };
+    const QChar vencedor = outcome::vencedor(resultado(f.temA, f.a), resultado(f.temB, f.b));
+    f.ganhaA = vencedor == QLatin1Char('A');
+    f.ganhaB = vencedor == QLatin1Char('B');
     f.queimaA = f.temA && f.a.status == QLatin1String("Queimou");
     f.queimaB = f.temB && f.b.status == QLatin1String("Queimou");
     f.descA = f.temA && f.a.status.startsWith(QLatin1String("Desclass"));
@@ -176,21 +179,12 @@ QString fotoVeiculo(int codCampeonato, int codVeiculo)
 void melhorCorrida(const QSqlDatabase &db, int codEvento, int codCategoria, int codVeiculo, Cartao *c)
 {
     QSqlQuery q = store::exec(db,
-                              QStringLiteral("select first 1 reacao, tpes, t100, vel_final, tpista, tfinal from resultados "
-                                             "where cod_evento = ? and cod_categoria = ? and cod_veiculo = ? "
-                                             "and status = 'Valido' order by tpista asc"),
+                              QStringLiteral("select first 1 ") + tempos::colunas()
+                                  + QStringLiteral(" from resultados where cod_evento = ? and cod_categoria = ? "
+                                                   "and cod_veiculo = ? and status = 'Valido' order by tpista asc"),
                               {codEvento, codCategoria, codVeiculo});
     c->temCorrida = q.next();
-    if (!c->temCorrida) {
-        c->reacao = c->tpes = c->t100 = c->velFinal = c->tpista = c->tfinal = QVariant();
-        return;
-    }
-    c->reacao = q.value(0);
-    c->tpes = q.value(1);
-    c->t100 = q.value(2);
-    c->velFinal = q.value(3);
-    c->tpista = q.value(4);
-    c->tfinal = q.value(5);
+    static_cast<tempos::Tempos &>(*c) = c->temCorrida ? tempos::le(q, 0) : tempos::Tempos();
 }
 
 }  // namespace images

@@ -3,6 +3,8 @@
 // ran side by side (paired by date and a time within 5 s, one per lane),
 // their marks, the split driver name, and where the pictures go.
 
+#include "RunTimes.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +15,7 @@
 namespace images {
 
 // One stored run with what a strip shows of it.
-struct Corrida {
+struct Corrida : tempos::Tempos {  // a null time stays empty on the picture
     int codigo = 0;
     QDate data;
     QTime hora;
@@ -21,7 +23,7 @@ struct Corrida {
     QString status;
     QString bateria;
     QString piloto, placa, categoria, sigla;
-    QVariant reacao, tpes, t100, tpista, velFinal, tfinal;  // null stays empty on the picture
+    int dialMs = 0;     // DIAL: the handicap delay of the lane's tree
 };
 
 struct Faixa {
@@ -64,12 +66,11 @@ QString nomeCartao(const QString &placa);
 QString fotoVeiculo(int codCampeonato, int codVeiculo);
 
 // What a card shows.
-struct Cartao {
+struct Cartao : tempos::Tempos {
     QString campeonato, evento;
     QDate data;
     QString piloto, placa, veiculo, sigla, categoria;
     bool temCorrida = false;
-    QVariant reacao, tpes, t100, velFinal, tpista, tfinal;
 };
 // The vehicle's best valid run of that event and category by track time.
 void melhorCorrida(const QSqlDatabase &db, int codEvento, int codCategoria, int codVeiculo, Cartao *c);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -76,11 +77,22 @@ void SenderWatch::lblWhatpsDblClick()
         return;
     }
     const QString folder = programFolder();
-    for (const QString &candidate : {m_program, m_program + QLatin1String(".exe")}) {
-        const QFileInfo file(folder + candidate);
-        if (file.isFile() && file.isExecutable()) {
+    const QString installed = m_installFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_installFolder;
+    for (const QString &place : {folder, installed + QLatin1Char('/')}) {
+        for (const QString &candidate : {m_program, m_program + QLatin1String(".exe")}) {
+            const QFileInfo file(place + candidate);
+            if (!file.isFile() || !file.isExecutable())
+                continue;
+            // The sender writes its outbox into the station's program folder
+            // even when it lives elsewhere (the packages' read-only folder).
+            QProcess sender;
+            sender.setProgram(file.absoluteFilePath());
+            sender.setWorkingDirectory(folder);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VELARDA_PASTA"), folder);
+            sender.setProcessEnvironment(env);
             // A failed start is not reported: the light stays red.
-            QProcess::startDetached(file.absoluteFilePath(), {}, folder);
+            sender.startDetached();
             return;
         }
     }

@@ -19,6 +19,10 @@ public:
     // real sender running on the machine does not disturb them.
     void setProgramName(const QString &name) { m_program = name; }
     QString programName() const { return m_program; }
+    // Where the installed programs live (the station's own folder unless a
+    // test says otherwise): the sender is looked for in the program folder
+    // first (an office's own copy), then here.
+    void setInstallFolder(const QString &folder) { m_installFolder = folder; }
 
     QTimer *tmrChecaAPP() { return &m_timer; }
     // Routes double-clicks on the label to lblWhatpsDblClick().
@@ -42,6 +46,7 @@ protected:
 
 private:
     QString m_program = QStringLiteral("kiv_EnvioWhatsapp");
+    QString m_installFolder;
     QTimer m_timer;
     QWidget *m_label = nullptr;
 };

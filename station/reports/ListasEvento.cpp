@@ -2,7 +2,11 @@
 
 #include "ColunasRelatorio.h"
 #include "Formats.h"
+#include "RunOutcome.h"
+#include "RunTimes.h"
 #include "SqlExec.h"
+
+#include <algorithm>
 
 #include <QSqlQuery>
 
@@ -68,7 +72,21 @@ QList<Treino> carregaTreinos(const QSqlDatabase &db, int codEvento)
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5), q.value(6), q.value(7), q.value(8), q.value(9)});
+    std::stable_sort(out.begin(), out.end(), [](const Treino &x, const Treino &y) {
+        const bool cx = treinoClassifica(x);
+        const bool cy = treinoClassifica(y);
+        if (cx != cy)
+            return cx;
+        return cx && x.tfinal.toDouble() < y.tfinal.toDouble();
+    });
     return out;
+}
+
+bool treinoClassifica(const Treino &t)
+{
+    const double total = t.tfinal.toDouble();
+    return t.status == QLatin1String("Valido") && !t.tfinal.isNull() && total >= 1.0 &&
+           std::fabs(total - outcome::kTotalQueimou) > 0.0005;
 }
 
 rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas)
@@ -78,13 +96,17 @@ rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas
     r.page = reports::paginaA4();
     const double w = r.page.contentWidth();
     r.pageHeader = reports::pageHeader(cabecalho(c, r.title));
+    // Only a run with a place gets an ordinal; the others would read as
+    // places they never took.
     QList<QPair<int, Treino>> numeradas;
-    for (int i = 0; i < linhas.size(); ++i)
-        numeradas.append({i + 1, linhas[i]});
+    int lugar = 0;
+    for (const Treino &t : linhas)
+        numeradas.append({treinoClassifica(t) ? ++lugar : 0, t});
     r.rows(numeradas, [w](Band &b, const QPair<int, Treino> &n) {
         const Treino &t = n.second;
         b.height = 12;
-        b.text(QRectF(0, 0.5, 14, 6), reports::posicao(n.first), Style().size(13).bold().vcenter());
+        if (n.first > 0)
+            b.text(QRectF(0, 0.5, 14, 6), reports::posicao(n.first), Style().size(13).bold().vcenter());
         b.text(QRectF(15, 0.5, 16, 5), t.placa, Style().size(10).bold().cut());
         b.text(QRectF(31, 0.5, 62, 5), t.piloto, Style().size(10).bold().cut());
         b.text(QRectF(93, 0.5, 55, 5), t.veiculo, Style().size(9).cut());
@@ -106,13 +128,25 @@ rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas
 
 QList<Desclassificado> carregaDesclassificados(const QSqlDatabase &db, int codEvento)
 {
+    // The runs that stand disqualified now, whoever decided it: the save
+    // (under the category's minimum, with its reason row) or the race
+    // direction's review (no reason row). A run validated later is not
+    // listed, whatever reason row it kept. A reason row names its run; one
+    // written before it did is matched by car, category, heat and total.
     QList<Desclassificado> out;
     QSqlQuery q = store::exec(
         db,
-        QStringLiteral("select v.placa, v.piloto, c.sigla, d.bateria, d.motivo, d.tfinal from desclassicados d"
-                       " left join categoria c on c.codigo = d.cod_categoria"
-                       " left join veiculo v on v.codigo = d.cod_piloto"
-                       " where d.cod_evento=? order by d.codigo"),
+        QStringLiteral("select v.placa, v.piloto, c.sigla, r.bateria,"
+                       " (select first 1 d.motivo from desclassicados d where d.cod_evento = r.cod_evento"
+                       "   and (d.cod_resultado = r.codigo or (coalesce(d.cod_resultado, 0) = 0"
+                       "   and d.cod_categoria = r.cod_categoria and d.cod_piloto = r.cod_veiculo"
+                       "   and d.bateria = substring(r.bateria from 1 for 1) and abs(d.tfinal - r.tfinal) < 0.0005))"
+                       "   order by d.codigo),"
+                       " r.tfinal from resultados r"
+                       " left join categoria c on c.codigo = r.cod_categoria"
+                       " left join veiculo v on v.codigo = r.cod_veiculo"
+                       " where r.cod_evento=? and r.status starting with 'Desclass' and r.bateria <> 'T' and ")
+            + tempos::semCopiaShark(QStringLiteral("r")) + QStringLiteral(" order by r.codigo"),
         {codEvento});
     q.setForwardOnly(true);
     while (q.next())
@@ -160,7 +194,8 @@ QList<Largadas> contaLargadas(QSqlDatabase db, int codCampeonato, int codEvento)
                 QStringLiteral("insert into rank_largadas (cod_veiculo, piloto, cod_evento, quant)"
                                " select v.codigo, v.piloto, cast(? as integer),"
                                " (select count(*) from resultados r where r.cod_veiculo = v.codigo"
-                               "  and r.cod_evento = ? and r.tfinal > 0)"
+                               "  and r.cod_evento = ? and r.tfinal > 0 and ")
+                    + tempos::semCopiaShark(QStringLiteral("r")) + QStringLiteral(")"
                                " from veiculo v where v.cod_campeonato = ? order by v.piloto, v.codigo"),
                 {codEvento, codEvento, codCampeonato});
     QList<Largadas> out;

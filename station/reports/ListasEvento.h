@@ -21,15 +21,20 @@ struct Treino {
     QString placa, piloto, veiculo, bateria, status;
     QVariant tfinal, reacao, tpes, velFinal, tpista;
 };
-// RESULT_TREINOS of the event, in the order they were saved.
+// RESULT_TREINOS of the event, fastest first: the list is read as a ranking,
+// so the clean runs come by total and the rest (jump starts, missing times)
+// after them in the order they were saved.
 QList<Treino> carregaTreinos(const QSqlDatabase &db, int codEvento);
+// A training run that earns a place: valid, with a total that is a time.
+bool treinoClassifica(const Treino &t);
 rpt::Document treinos(const listagens::Cabecalho &c, const QList<Treino> &linhas);
 
 struct Desclassificado {
     QString placa, piloto, sigla, bateria, motivo;
     QVariant tfinal;
 };
-// DESCLASSICADOS of the event with the category's code and the vehicle.
+// The event's runs that stand disqualified, each once, with the reason
+// given when the run was saved (empty when the review decided it).
 QList<Desclassificado> carregaDesclassificados(const QSqlDatabase &db, int codEvento);
 rpt::Document desclassificados(const listagens::Cabecalho &c, const QList<Desclassificado> &linhas);
 

@@ -2,6 +2,7 @@
 
 #include "ColunasRelatorio.h"
 #include "Formats.h"
+#include "RunTimes.h"
 #include "SqlExec.h"
 
 #include <QHash>
@@ -19,7 +20,7 @@ namespace {
 // and the run's columns after it, in print order. Runs of vehicles that did
 // not rank are skipped.
 QList<Veiculo> carrega(const QSqlDatabase &db, const QString &rankSql, const QVariantList &rankValues,
-                       const QString &runsSql, const QVariantList &runValues, const QStringList &runColumns)
+                       const QString &runsSql = QString(), const QVariantList &runValues = {})
 {
     QList<Veiculo> out;
     QHash<int, int> where;
@@ -48,23 +49,13 @@ QList<Veiculo> carrega(const QSqlDatabase &db, const QString &rankSql, const QVa
         if (w == where.constEnd())
             continue;
         Corrida c;
-        for (int i = 0; i < runColumns.size(); ++i) {
-            const QString &col = runColumns[i];
-            const QVariant v = q.value(i + 1);
-            if (col == QLatin1String("BATERIA")) c.bateria = v.toString();
-            else if (col == QLatin1String("LADO_PISTA")) c.lado = v.toString();
-            else if (col == QLatin1String("STATUS")) c.status = v.toString();
-            else if (col == QLatin1String("HORA")) c.hora = v.toTime();
-            else if (col == QLatin1String("REACAO")) c.reacao = v;
-            else if (col == QLatin1String("TPES")) c.tpes = v;
-            else if (col == QLatin1String("TPENALIZACAO")) c.tpenalizacao = v;
-            else if (col == QLatin1String("TBONUS")) c.tbonus = v;
-            else if (col == QLatin1String("T50")) c.t50 = v;
-            else if (col == QLatin1String("T100")) c.t100 = v;
-            else if (col == QLatin1String("VEL_FINAL")) c.velFinal = v;
-            else if (col == QLatin1String("TPISTA")) c.tpista = v;
-            else if (col == QLatin1String("TFINAL")) c.tfinal = v;
-        }
+        c.bateria = q.value(1).toString();
+        c.lado = q.value(2).toString();
+        c.hora = q.value(3).toTime();
+        c.status = q.value(4).toString();
+        c.tpenalizacao = q.value(5);
+        c.tbonus = q.value(6);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 7);
         out[*w].corridas.append(c);
     }
     return out;
@@ -77,13 +68,12 @@ QString rankingSql(const QString &from)
            + from + QStringLiteral(") k left join veiculo v on v.codigo = k.cod_veiculo");
 }
 
-const QStringList kRunColumns{QStringLiteral("BATERIA"), QStringLiteral("LADO_PISTA"), QStringLiteral("HORA"),
-                              QStringLiteral("STATUS"),  QStringLiteral("REACAO"),     QStringLiteral("TPES"),
-                              QStringLiteral("TPENALIZACAO"), QStringLiteral("TBONUS"), QStringLiteral("T50"),
-                              QStringLiteral("T100"), QStringLiteral("VEL_FINAL"), QStringLiteral("TPISTA"),
-                              QStringLiteral("TFINAL")};
-
-QString runsSelect() { return QStringLiteral("select cod_veiculo, ") + kRunColumns.join(QStringLiteral(", ")); }
+// The runs statement's columns, in the order carrega reads them.
+QString runsSelect()
+{
+    return QStringLiteral("select cod_veiculo, bateria, lado_pista, hora, status, tpenalizacao, tbonus, ")
+           + tempos::colunas();
+}
 
 reports::Cabecalho cabecalho(const listagens::Cabecalho &c, const QString &titulo, bool comOrganizador = true)
 {
@@ -158,14 +148,16 @@ QString minutosSempre(double seconds)
 
 QList<Veiculo> carregaVelocidade(const QSqlDatabase &db, int codEvento)
 {
+    // All categories together: each run once, its shark-tank copy left out.
+    const QString umaVez = QStringLiteral(" and ") + tempos::semCopiaShark();
     const QString rank = rankingSql(QStringLiteral(
         "select cod_veiculo, max(vel_final) as valor from resultados where cod_evento=? and bateria<>'T'"
-        " and tfinal>0 and status='Valido' group by cod_veiculo")) +
+        " and tfinal>0 and status='Valido'") + umaVez + QStringLiteral(" group by cod_veiculo")) +
         QStringLiteral(" order by k.valor desc nulls last, k.cod_veiculo");
     const QString runs = runsSelect() + QStringLiteral(
-        " from resultados where cod_evento=? and bateria<>'T' and tfinal>2"
+        " from resultados where cod_evento=? and bateria<>'T' and tfinal>2") + umaVez + QStringLiteral(
         " order by cod_veiculo, status desc, vel_final desc, codigo");
-    return carrega(db, rank, {codEvento}, runs, {codEvento}, kRunColumns);
+    return carrega(db, rank, {codEvento}, runs, {codEvento});
 }
 
 rpt::Document velocidade(const listagens::Cabecalho &c, const QList<Veiculo> &veiculos)
@@ -215,12 +207,13 @@ rpt::Document velocidade(const listagens::Cabecalho &c, const QList<Veiculo> &ve
 
 QList<Veiculo> carregaMelhores(const QSqlDatabase &db, int codEvento)
 {
-    // Every status but a false start ranks here, the disqualified included.
+    // Valid runs only, each once: a run the review disqualified, a false
+    // start or a run without its total holds no best time.
     const QString rank = rankingSql(QStringLiteral(
         "select cod_veiculo, min(tfinal) as valor from resultados where cod_evento=? and bateria<>'T'"
-        " and tfinal>0 and status<>'Queimou' group by cod_veiculo")) +
+        " and tfinal>0 and status='Valido' and ") + tempos::semCopiaShark() + QStringLiteral(" group by cod_veiculo")) +
         QStringLiteral(" order by k.valor, k.cod_veiculo");
-    return carrega(db, rank, {codEvento}, QString(), {}, {});
+    return carrega(db, rank, {codEvento});
 }
 
 rpt::Document melhores(const listagens::Cabecalho &c, const QList<Veiculo> &veiculos)
@@ -261,7 +254,7 @@ QList<Veiculo> carregaJeep(const QSqlDatabase &db, int codEvento, int codCategor
     const QString runs = runsSelect() + QStringLiteral(
         " from resultados where cod_evento=? and cod_categoria=? and bateria<>'T'"
         " and status<>'ErroFA' and status<>'ErroFB' order by cod_veiculo, status desc, tfinal asc, codigo");
-    return carrega(db, rank, {codEvento, codCategoria}, runs, {codEvento, codCategoria}, kRunColumns);
+    return carrega(db, rank, {codEvento, codCategoria}, runs, {codEvento, codCategoria});
 }
 
 rpt::Document jeep(const listagens::Cabecalho &c, const CategoriaJeep &cat, const QList<Veiculo> &veiculos)

@@ -7,6 +7,8 @@
 #include "Listagens.h"
 #include "Report.h"
 
+#include "RunTimes.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -15,10 +17,10 @@
 
 namespace rankings {
 
-struct Corrida {
+struct Corrida : tempos::Tempos {
     QString bateria, lado, status;
     QTime hora;
-    QVariant reacao, tpes, tpenalizacao, tbonus, t50, t100, velFinal, tpista, tfinal;
+    QVariant tpenalizacao, tbonus;
 };
 
 struct Veiculo {
@@ -30,10 +32,12 @@ struct Veiculo {
 
 // "CLASSIFICAÇÃO POR VELOCIDADE - 804m": every valid run of the event but
 // training ones, by the vehicle's highest VEL_FINAL; its runs above 2 s.
+// Each run once: shark-tank copies are left out.
 QList<Veiculo> carregaVelocidade(const QSqlDatabase &db, int codEvento);
 rpt::Document velocidade(const listagens::Cabecalho &c, const QList<Veiculo> &veiculos);
 
-// "MELHORES TEMPOS DE PISTA": the lowest TFINAL of every status but "Queimou".
+// "MELHORES TEMPOS DE PISTA": the lowest TFINAL of the valid runs, each run
+// once (its shark-tank copy left out).
 QList<Veiculo> carregaMelhores(const QSqlDatabase &db, int codEvento);
 rpt::Document melhores(const listagens::Cabecalho &c, const QList<Veiculo> &veiculos);
 

@@ -28,6 +28,13 @@ struct Linha {
 // transaction: a failure leaves every record as it was. Throws VelardaError.
 QList<Linha> atualiza(QSqlDatabase db, int codCampeonato);
 
+// After a review changed run codResultado: when the category's record is
+// that run's (same track time, car and date), or the run is valid in the
+// category and beats it, the record becomes the category's best valid run,
+// even a slower one, or is cleared when none is left. Joins the caller's
+// transaction. True when the record was looked at again.
+bool refazSeFor(const QSqlDatabase &db, int codCategoria, int codResultado);
+
 rpt::Document documento(const listagens::Cabecalho &c, const QList<Linha> &linhas);
 
 }  // namespace records

@@ -38,16 +38,15 @@ Piloto carrega(const QSqlDatabase &db, int codEvento, int codVeiculo)
         p.veiculo = v.value(3).toString();
         p.equipe = v.value(4).toString();
     }
-    // The chart takes every run but training ones; the lines leave out the
-    // shark-tank copies and runs without a track time.
+    // The chart takes every run but training ones, each once (the shark-tank
+    // copy is the same run); the lines leave out runs without a track time.
     QSqlQuery q = store::exec(
         db,
-        QStringLiteral("select r.bateria, r.lado_pista, c.categoria, r.status, r.data, r.hora, r.reacao, r.tpes,"
-                       " r.t50, r.t100, r.vel_final, r.tpista, r.tfinal,"
-                       " (case when upper(r.sharktank) = upper('N') and r.tpista > 1 then 1 else 0 end)"
-                       " from resultados r left join categoria c on c.codigo = r.cod_categoria"
-                       " where r.cod_evento=? and r.cod_veiculo=? and r.bateria<>'T'"
-                       " order by r.data desc, r.hora desc, r.codigo desc"),
+        QStringLiteral("select r.bateria, r.lado_pista, c.categoria, r.status, r.data, r.hora, ") + tempos::colunas(QStringLiteral("r"))
+            + QStringLiteral(" from resultados r left join categoria c on c.codigo = r.cod_categoria"
+                             " where r.cod_evento=? and r.cod_veiculo=? and r.bateria<>'T' and ")
+            + tempos::semCopiaShark(QStringLiteral("r"))
+            + QStringLiteral(" order by r.data desc, r.hora desc, r.codigo desc"),
         {codEvento, codVeiculo});
     q.setForwardOnly(true);
     while (q.next()) {
@@ -58,14 +57,8 @@ Piloto carrega(const QSqlDatabase &db, int codEvento, int codVeiculo)
         c.status = q.value(3).toString();
         c.data = q.value(4).toDate();
         c.hora = q.value(5).toTime();
-        c.reacao = q.value(6);
-        c.tpes = q.value(7);
-        c.t50 = q.value(8);
-        c.t100 = q.value(9);
-        c.velFinal = q.value(10);
-        c.tpista = q.value(11);
-        c.tfinal = q.value(12);
-        c.listada = q.value(13).toInt() == 1;
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 6);
+        c.listada = !c.tpista.isNull() && c.tpista.toDouble() > 1;
         p.corridas.append(c);
     }
     return p;

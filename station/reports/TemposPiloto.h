@@ -5,6 +5,7 @@
 
 #include "Listagens.h"
 #include "Report.h"
+#include "RunTimes.h"
 
 #include <QDate>
 #include <QList>
@@ -17,18 +18,17 @@ class QPainter;
 
 namespace tempospiloto {
 
-struct Corrida {
+struct Corrida : tempos::Tempos {
     QString bateria, lado, categoria, status;
     QDate data;
     QTime hora;
-    bool listada = false;  // shark-tank copies and runs without track time are only drawn
-    QVariant reacao, tpes, t50, t100, velFinal, tpista, tfinal;
+    bool listada = false;  // runs without track time are only drawn
 };
 
 struct Piloto {
     int codVeiculo = 0;  // 0: no vehicle was chosen
     QString placa, piloto, veiculo, equipe;
-    QList<Corrida> corridas;  // newest first, training runs left out
+    QList<Corrida> corridas;  // newest first, training runs and shark-tank copies left out
 };
 
 // The vehicle and its runs of the event, in two statements.

@@ -1,8 +1,12 @@
 #include "Revisao.h"
 
+#include "CopiaShark.h"
+#include "Records.h"
+#include "Rodadas.h"
 #include "SqlExec.h"
 
 #include <QSqlQuery>
+#include <QTime>
 #include <QVariant>
 #include <cmath>
 
@@ -17,12 +21,114 @@ QString minutosTexto(double totalSec)
                                                                                                   QLatin1Char(','));
 }
 
+namespace {
+
+struct Corrida {
+    int codigo = 0, veiculo = 0;
+    QString lado, status;
+    QDate data;
+    QTime hora;
+    double tfinal = 0;
+};
+
+// The round area's result of a duel category follows the review of one of
+// its runs. Only the duel's latest pair of runs decides it (an older pair
+// was raced again): the rule of the save, two valid runs and the lower
+// total; without an automatic winner the result is cleared for the race
+// direction. A run moved out of the duel reaches it only when its car is
+// the recorded winner or loser.
+void acompanhaDuelo(const QSqlDatabase &db, int codResultado, int categoria)
+{
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select r.cod_evento, r.cod_veiculo, r.cod_categoria, c.mata_mata, "
+                                             "c.categoria from resultados r, categoria c "
+                                             "where r.codigo=? and c.codigo=?"),
+                              {codResultado, categoria});
+    if (!q.next() || q.value(3).toString() != QLatin1String("A"))
+        return;
+    const int evento = q.value(0).toInt(), carro = q.value(1).toInt();
+    const bool saiu = q.value(2).toInt() != categoria;
+    const QString colVenc = rodadas::colunaVencedor(q.value(4).toString());
+    const QString colPerd = rodadas::colunaPerdedor(q.value(4).toString());
+    q.finish();
+    const QSet<QString> colunas = rodadas::colunasDaTabela(db);
+    if (!colunas.contains(colVenc) || !colunas.contains(colPerd))
+        return;
+    rodadas::garanteLinha(db, evento);
+    if (saiu) {
+        // The column names come from the table's own list, never from typed text.
+        QSqlQuery a = store::exec(db, QStringLiteral("select %1, %2 from area_rodada where cod_evento=?")
+                                          .arg(colVenc, colPerd),
+                                  {evento});
+        if (!a.next() || (a.value(0).toInt() != carro && a.value(1).toInt() != carro))
+            return;
+    }
+    QList<Corrida> corridas;
+    {
+        QSqlQuery r = store::exec(db,
+                                  QStringLiteral("select codigo, cod_veiculo, lado_pista, status, data, hora, tfinal "
+                                                 "from resultados where cod_evento=? and cod_categoria=? "
+                                                 "and bateria<>'T' and coalesce(sharktank, 'N') <> 'S' "
+                                                 "order by codigo desc"),
+                                  {evento, categoria});
+        while (r.next())
+            corridas.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toString(),
+                             r.value(4).toDate(), r.value(5).toTime(), r.value(6).toDouble()});
+    }
+    const Corrida *ultima = corridas.isEmpty() ? nullptr : &corridas.first();
+    const Corrida *par = nullptr;
+    for (const Corrida &c : corridas)
+        if (c.veiculo != ultima->veiculo && c.lado != ultima->lado && c.data == ultima->data && c.hora.isValid()
+            && ultima->hora.isValid() && std::abs(c.hora.secsTo(ultima->hora)) < 5) {
+            par = &c;
+            break;
+        }
+    if (!saiu && (!par || (ultima->codigo != codResultado && par->codigo != codResultado)))
+        return;
+    const QString valido = QStringLiteral("Valido");
+    if (par && ultima->status == valido && par->status == valido && ultima->tfinal != par->tfinal) {
+        const bool ultimaGanha = ultima->tfinal < par->tfinal;
+        store::exec(db, QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?").arg(colVenc, colPerd),
+                    {(ultimaGanha ? *ultima : *par).veiculo, (ultimaGanha ? *par : *ultima).veiculo, evento});
+    } else {
+        store::exec(db,
+                    QStringLiteral("update area_rodada set %1=null, %2=null where cod_evento=?").arg(colVenc, colPerd),
+                    {evento});
+    }
+}
+
+int categoriaDe(const QSqlDatabase &db, int codResultado)
+{
+    QSqlQuery q = store::exec(db, QStringLiteral("select cod_categoria from resultados where codigo=?"), {codResultado});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Everything a review's change to a run reaches: its shark-tank copy, the
+// record of the category it left or stands in, its duel's winner.
+void acompanha(const QSqlDatabase &db, int codResultado, int categoriaAntes)
+{
+    shark::acompanha(db, codResultado);
+    const int categoria = categoriaDe(db, codResultado);
+    records::refazSeFor(db, categoriaAntes, codResultado);
+    if (categoria != categoriaAntes)
+        records::refazSeFor(db, categoria, codResultado);
+    acompanhaDuelo(db, codResultado, categoriaAntes);
+    if (categoria != categoriaAntes)
+        acompanhaDuelo(db, codResultado, categoria);
+}
+
+}  // namespace
+
 bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status)
 {
     store::Transacao tr(db);
+    const int categoria = categoriaDe(db, codResultado);
     QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=? where codigo=?"),
                               {status, codResultado});
     const bool achou = q.numRowsAffected() > 0;
+    q.finish();
+    if (achou)
+        acompanha(db, codResultado, categoria);
     tr.commit();
     return achou;
 }
@@ -35,16 +141,18 @@ QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
         return QString();
     const double minimo = c.value(0).toDouble();
     c.finish();
-    QSqlQuery r = store::exec(db, QStringLiteral("select tpista, status from resultados where codigo=?"),
+    QSqlQuery r = store::exec(db, QStringLiteral("select tpista, status, cod_categoria from resultados where codigo=?"),
                               {codResultado});
     if (!r.next())
         return QString();
     QString status = r.value(1).toString();
+    const int antes = r.value(2).toInt();
     if (minimo > r.value(0).toDouble())
         status = QStringLiteral("Desclass");
     r.finish();
     store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=? where codigo=?"),
                 {codCategoria, status, codResultado});
+    acompanha(db, codResultado, antes);
     tr.commit();
     return status;
 }

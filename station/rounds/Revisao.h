@@ -1,6 +1,8 @@
 #pragma once
 // What the race direction's review of a stored run decides, apart from the
-// window: each change is one transaction on the rows it touches.
+// window: each change is one transaction on the rows it touches, and it
+// reaches everything that stands on the run: its shark-tank copy, the
+// category record it set, the winner of the duel it raced.
 
 #include <QSqlDatabase>
 #include <QString>

@@ -55,6 +55,8 @@ TfrmCadDesclassica::TfrmCadDesclassica(TDM *dm, QWidget *parent) : QDialog(paren
          QStringLiteral("r.tpenalizacao, c.sigla"),
          QStringLiteral("from resultados r join categoria c on c.codigo=r.cod_categoria"),
          QStringLiteral("where r.cod_evento=:cod_evento and r.cod_veiculo=:cod_veiculo"),
+         // The shark-tank copy follows its run: the run is what is reviewed.
+         QStringLiteral("and coalesce(r.sharktank, 'N') <> 'S'"),
          QStringLiteral("order by r.data, r.hora, r.codigo")},
         this);
     qryResultPiloto->setObjectName(QStringLiteral("qryResultPiloto"));

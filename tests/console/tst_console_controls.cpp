@@ -137,6 +137,10 @@ private slots:
         QVERIFY2(handicap.endsWith("alinhar@treehandicap@tmpDialA212@tmpDialB0@"), handicap.constData());
         QCOMPARE(t.c.w->laneA()->lbltmpDial->text(), QStringLiteral("212"));
         QCOMPARE(a.dial, 212);
+        // The run keeps the delay: the winner is the first car across the line.
+        ControllerProtocol &p = t.c.w->controller().protocol();
+        QCOMPARE(p.laneA().dialMs, 212);
+        QCOMPARE(p.laneB().dialMs, 0);
 
         t.ctl.send("fim\r\n");
         QTRY_COMPARE(t.c.button("btnAlinhar")->text(), QStringLiteral("Alinhar"));
@@ -145,6 +149,7 @@ private slots:
         QTest::mouseClick(t.c.button("btnAlinhar"), Qt::LeftButton);
         const QByteArray drag = t.ctl.drain(400);
         QVERIFY2(drag.endsWith("ZB @treedrag@tmpDialA0@alinhar@"), drag.constData());
+        QCOMPARE(p.laneA().dialMs, 0);  // no handicap, no delay
     }
 
     // F4 while the cars are still on the track asks first; after "fim" it does not.

@@ -42,10 +42,10 @@ void TestConsoleKeyboard::threePairsFromTheKeyboard()
     LanePanel *b = c.w->laneB();
     const struct {
         const char *sigla;
-        const char *letra;  // typed in the closed category list
+        const char *letras;  // typed in the closed category list
         const char *arvore;
         int pula;
-    } pares[] = {{"DIA", "D", "PRO", 0}, {"HC", "H", "HANDICAP", 0}, {"TRA", "T", "DRAG", 2}};
+    } pares[] = {{"DIA", "DI", "PRO", 0}, {"HC", "HC", "HANDICAP", 0}, {"TRA", "TRA", "DRAG", 2}};
 
     for (const auto &par : pares) {
         const QList<Carro> carros = dois(c, QLatin1String(par.sigla), par.pula);
@@ -62,7 +62,7 @@ void TestConsoleKeyboard::threePairsFromTheKeyboard()
         // Lane A: back to its category, a letter, Enter, the car, Enter.
         tecla(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(a->DBLBoxCat));
-        digita(QLatin1String(par.letra));
+        digita(QLatin1String(par.letras));
         tecla(Qt::Key_Return);
         QCOMPARE(a->DBLBoxCat->currentText(), QLatin1String(par.sigla));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(a->edtPlaca));
@@ -73,7 +73,7 @@ void TestConsoleKeyboard::threePairsFromTheKeyboard()
         // Lane B the same way.
         tecla(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b->DBLBoxCat));
-        digita(QLatin1String(par.letra));
+        digita(QLatin1String(par.letras));
         tecla(Qt::Key_Return);
         digita(carros[1].placa);
         tecla(Qt::Key_Return);

@@ -210,10 +210,16 @@ void TestConsoleScoreboards::countdownFollowsTheSideAndStops()
     QTest::mouseClick(k->rgContDir, Qt::LeftButton);  // a second click keeps the choice
     QVERIFY(k->rgContDir->isChecked());
     k->tmrContagemTimer();
-    QVERIFY(t.placarTermina({QStringLiteral("placar A tempo: 04:59"), QStringLiteral("placar B tempo: 04:58")}));
+    // The first lane's board does not keep its last number.
+    QVERIFY(t.placarTermina({QStringLiteral("placar A tempo: 04:59"), QStringLiteral("placar A tempo: "),
+                             QStringLiteral("placar B tempo: 04:58")}));
+    k->tmrContagemTimer();
+    QVERIFY(t.placarTermina({QStringLiteral("placar B tempo: 04:58"), QStringLiteral("placar B tempo: 04:57")}));
 
-    // STOP: idle, the full time back, no side.
+    // STOP: idle, the full time back, no side, and no count left on a board.
     QTest::mouseClick(k->btnContagem, Qt::LeftButton);
+    QVERIFY(t.placarTermina({QStringLiteral("placar B tempo: 04:57"), QStringLiteral("placar A tempo: "),
+                             QStringLiteral("placar B tempo: ")}));
     QCOMPARE(k->btnContagem->text(), QStringLiteral("START"));
     QVERIFY(!k->tmrContagem()->isActive());
     QCOMPARE(k->edtContagem->text(), QStringLiteral("05:00"));
@@ -294,11 +300,15 @@ void TestConsoleScoreboards::firstMonitorFollowsARun()
     agora = t0.addMSecs(61234);
     m->Timer1Timer();
     QCOMPARE(m->Edit1->text(), QStringLiteral("01:01:234"));
-    // "fim" stops it and leaves the last text.
+    // "fim" stops it at the last car's own finish: the station's green came
+    // after the real start. Lane B jumped: lane A's total is the last one.
     t.c.w->controller().protocol().feed(QByteArray("fim\r\n"));
     clock_source::set({});
     QVERIFY(!m->Timer1()->isActive());
-    QCOMPARE(m->Edit1->text(), QStringLiteral("01:01:234"));
+    const double totalA = t.c.w->controller().protocol().laneA().TFINAL;
+    QVERIFY(totalA > 1);
+    QCOMPARE(m->Edit1->text(), TfrmMonitor1::cronometro(qRound64(totalA * 1000)));
+    QCOMPARE(TfrmMonitor1::cronometro(8123), QStringLiteral("00:08:123"));
 
     // Closed: no more updates; "Mini-Placar" makes a fresh one.
     m->close();
@@ -309,7 +319,8 @@ void TestConsoleScoreboards::firstMonitorFollowsARun()
     QVERIFY(p->monitor1() && p->monitor1() != m);
     QCOMPARE(p->monitor1Aberto(), QStringLiteral("s"));
     t.c.w->controller().protocol().feed(QByteArray("Largada\r\nRA0.456\r\n"));
-    QCOMPARE(p->monitor1()->lblTempoA->text(), QStringLiteral("0.456"));
+    // The reaction in the total's form: one decimal mark on the monitor.
+    QCOMPARE(p->monitor1()->lblTempoA->text(), QStringLiteral("0,456"));
 }
 
 void TestConsoleScoreboards::secondMonitorFollowsEveryMessage_data()
@@ -323,8 +334,9 @@ void TestConsoleScoreboards::secondMonitorFollowsEveryMessage_data()
     const QString z = QStringLiteral("0.000");
     const QString v0 = QStringLiteral("000");
     QTest::newRow("start") << "" << z << v0 << z << v0 << QString();
-    QTest::newRow("reaction") << "RA0.412 RB0.538" << "0.412" << v0 << "0.538" << v0 << "0.412";
-    QTest::newRow("60 ft") << "RA0.412 PA1.987" << "1.987" << v0 << z << v0 << "0.412";
+    // The first monitor gives the reaction the total's decimal comma.
+    QTest::newRow("reaction") << "RA0.412 RB0.538" << "0.412" << v0 << "0.538" << v0 << "0,412";
+    QTest::newRow("60 ft") << "RA0.412 PA1.987" << "1.987" << v0 << z << v0 << "0,412";
     QTest::newRow("first point") << "LA3.911 LB4.117" << "3.911" << v0 << "4.117" << v0 << QString();
     QTest::newRow("second point") << "CA6.084 CB6.402" << "6.084" << v0 << "6.402" << v0 << QString();
     QTest::newRow("speed") << "VAA171.42 VAB98.1" << z << "171,4" << z << "98,1" << QString();
@@ -332,7 +344,7 @@ void TestConsoleScoreboards::secondMonitorFollowsEveryMessage_data()
     QTest::newRow("totals") << "RA0.412 AJ9.873 FA10.285 RB0.500 FB10.750"
                             << "9.873" << v0 << "10.250" << v0 << "10,285";
     QTest::newRow("jump start") << "QA PA2.000 LA4.000 FA10.000" << "QUEI" << v0 << z << v0 << "QUEIMOU";
-    QTest::newRow("notice of the check") << "RA0.412 Alinhar" << "0.412" << v0 << z << v0 << "0.412";
+    QTest::newRow("notice of the check") << "RA0.412 Alinhar" << "0.412" << v0 << z << v0 << "0,412";
 }
 
 // Every row of the monitor table, fed to the protocol as the serial line would.

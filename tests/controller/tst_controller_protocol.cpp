@@ -318,19 +318,31 @@ private slots:
     {
         QTest::addColumn<QByteArray>("totals");
         QTest::addColumn<QStringList>("winner");
-        QTest::newRow("A faster") << QByteArray("FA9.5\nFB9.6\n") << QStringList{"GanhaA:s@"};
-        QTest::newRow("B faster") << QByteArray("FA9.7\nFB9.6\n") << QStringList{"GanhaB:s@"};
-        QTest::newRow("equal") << QByteArray("FA9.6\nFB9.6\n") << QStringList{};
+        QTest::addColumn<bool>("carroB");
+        QTest::addColumn<int>("dialA");
+        QTest::newRow("A faster") << QByteArray("FA9.5\nFB9.6\n") << QStringList{"GanhaA:s@"} << true << 0;
+        QTest::newRow("B faster") << QByteArray("FA9.7\nFB9.6\n") << QStringList{"GanhaB:s@"} << true << 0;
+        QTest::newRow("equal") << QByteArray("FA9.6\nFB9.6\n") << QStringList{} << true << 0;
         // A lane whose total never came has not finished: it does not win.
-        QTest::newRow("only A finished") << QByteArray("FA9.5\n") << QStringList{"GanhaA:s@"};
-        QTest::newRow("only B finished") << QByteArray("FB12.5\n") << QStringList{"GanhaB:s@"};
-        QTest::newRow("neither finished") << QByteArray("") << QStringList{};
+        QTest::newRow("only A finished") << QByteArray("FA9.5\n") << QStringList{"GanhaA:s@"} << true << 0;
+        QTest::newRow("only B finished") << QByteArray("FB12.5\n") << QStringList{"GanhaB:s@"} << true << 0;
+        QTest::newRow("neither finished") << QByteArray("") << QStringList{} << true << 0;
+        QTest::newRow("jump start loses to the slower car") << QByteArray("QA\r\nFA9.5\nFB9.6\n")
+                                                            << QStringList{"GanhaB:s@"} << true << 0;
+        QTest::newRow("car alone is told nothing") << QByteArray("FA9.5\n") << QStringList{} << false << 0;
+        // A's tree was held 0.2 s: its 9.5 crossed at 9.7, after B's 9.6.
+        QTest::newRow("handicap: first across the line") << QByteArray("FA9.5\nFB9.6\n") << QStringList{"GanhaB:s@"}
+                                                         << true << 200;
     }
     void fimWinner()
     {
         QFETCH(QByteArray, totals);
         QFETCH(QStringList, winner);
+        QFETCH(bool, carroB);
+        QFETCH(int, dialA);
         Probe probe;
+        probe.p.laneB().carro = carroB;
+        probe.p.laneA().dialMs = dialA;
         probe.feed("Largada\r\n" + totals);
         probe.hub.clear();
         probe.feed("fi");

@@ -3,6 +3,7 @@
 // the cards, and a file that cannot be written.
 
 #include <QtTest>
+#include <QSqlQuery>
 
 #include "AoVivo.h"
 #include "Dialogs.h"
@@ -190,13 +191,21 @@ void TestTimeImages::pairWinnerAndTransparency()
     QCOMPARE(marca(img, QLatin1Char('A')), corMarca(Marca::Ganha));
     QVERIFY(marca(img, QLatin1Char('B')) != corMarca(Marca::Ganha));
 
-    // Equal totals: lane B wins.
+    // Equal totals name nobody, as on the hub and in the drivers' messages.
     const QVector<Corrida> rs = corridasDoEvento(p.db.db(), p.evento);
     QCOMPARE(rs.size(), 2);
     QVector<Corrida> empate = rs;
     empate[1].tfinal = empate[0].tfinal;
     const Faixa f = faixaDe(empate, empate[0]);
-    QVERIFY(f.ganhaB && !f.ganhaA);
+    QVERIFY(!f.ganhaB && !f.ganhaA);
+
+    // Handicap: lane A's tree held it 0.2 s, so its 7.5 crossed after B's 7.6.
+    QSqlQuery dial(p.db.db());
+    QVERIFY(dial.exec(QStringLiteral("update resultados set dial = 0.2 where lado_pista = 'Esquerda'")));
+    const QVector<Corrida> comDial = corridasDoEvento(p.db.db(), p.evento);
+    QCOMPARE(comDial[0].dialMs, 200);
+    const Faixa h = faixaDe(comDial, comDial[0]);
+    QVERIFY(h.ganhaB && !h.ganhaA);
 }
 
 void TestTimeImages::marksOfEachCase_data()
@@ -205,10 +214,12 @@ void TestTimeImages::marksOfEachCase_data()
     QTest::addColumn<QString>("statusB");
     QTest::addColumn<int>("marcaA");  // -1 none, else Marca
     QTest::addColumn<int>("marcaB");
-    QTest::newRow("jump start A") << "Queimou" << "Valido" << int(Marca::Queima) << -1;
-    QTest::newRow("disqualified B") << "Valido" << "Desclass" << -1 << int(Marca::Desc);
+    // The clean run beats a jump start, a disqualification and a missing time.
+    QTest::newRow("jump start A") << "Queimou" << "Valido" << int(Marca::Queima) << int(Marca::Ganha);
+    QTest::newRow("disqualified B") << "Valido" << "Desclass" << int(Marca::Ganha) << int(Marca::Desc);
     QTest::newRow("B wins") << "Valido" << "Valido" << -1 << int(Marca::Ganha);
-    QTest::newRow("error on A") << "ErroFA" << "Valido" << -1 << -1;
+    QTest::newRow("error on A") << "ErroFA" << "Valido" << -1 << int(Marca::Ganha);
+    QTest::newRow("both out") << "Queimou" << "Desclass" << int(Marca::Queima) << int(Marca::Desc);
 }
 
 void TestTimeImages::marksOfEachCase()

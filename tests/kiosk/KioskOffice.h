@@ -43,14 +43,14 @@ struct KioskOffice {
 
     int run(int codEvento, int codVeiculo, int codCategoria, const QString &bateria, const QTime &hora,
             const QVariantList &times, const QString &shark = QStringLiteral("N"),
-            const QString &lista = QStringLiteral("N"))
+            const QString &lista = QStringLiteral("N"))  // a null lista is stored as NULL
     {
         // times: REACAO, TPES, T50, T100, TPISTA, TFINAL, VEL_FINAL (null = not measured)
         return ins(QStringLiteral("INSERT INTO RESULTADOS (COD_EVENTO, COD_VEICULO, COD_CATEGORIA, LADO_PISTA, STATUS, "
                                   "BATERIA, DATA, HORA, REACAO, TPES, T50, T100, TPISTA, TFINAL, VEL_FINAL, SHARKTANK, "
                                   "LISTA) VALUES (?, ?, ?, 'Esquerda', 'Valido', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    QVariantList{codEvento, codVeiculo, codCategoria, bateria, QDate(2024, 6, 9), hora}
-                       + times + QVariantList{shark, lista});
+                       + times + QVariantList{shark, lista.isNull() ? QVariant() : QVariant(lista)});
     }
 
     explicit KioskOffice(bool withData = true)
@@ -97,8 +97,10 @@ struct KioskOffice {
         run(eventoAntigo, c12, cat, QStringLiteral("1"), QTime(10, 1), t1);
         run(evento, c12, catShark, QStringLiteral("1"), QTime(10, 2), t1, QStringLiteral("S"));
         run(evento, c12, catLista, QStringLiteral("1"), QTime(10, 3), t1, QStringLiteral("N"), QStringLiteral("S"));
+        // Never measured, and stored without LISTA (a missing LISTA is no list run).
         run(evento, c12, cat, QStringLiteral("2"), QTime(11, 30),
-            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, QStringLiteral("N"),
+            QString());
         if (!t.db().commit())
             qFatal("%s", qPrintable(t.db().lastError().text()));
     }

@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDatagram>
@@ -336,6 +337,46 @@ private slots:
         QCOMPARE(k.box()->text(), QStringLiteral("12"));
         QVERIFY(k.dm.qryPiloto->isOpen());
         QVERIFY(k.printer.printed.isEmpty());
+    }
+
+    // A small screen's window: the other columns give way, the total stays whole.
+    void totalColumnFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("janela");
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void totalColumnFitsTheWindow()
+    {
+        QFETCH(QSize, janela);
+        KioskOffice office;
+        Kiosk k(office.t.folder());
+        dlg::ScriptedDialogs dialogs;
+        k.type("12");
+        k.key(Qt::Key_Plus);
+        int direita = -1, largura = -1, texto = -1;
+        dialogs.modals << [&](QDialog *d) -> int {
+            auto *r = qobject_cast<TfrmResultados *>(d);
+            r->setWindowState(Qt::WindowNoState);
+            r->resize(janela);
+            r->show();
+            QTest::qWaitForWindowExposed(r);
+            QApplication::processEvents();
+            QTableView *grid = r->gridResultados;
+            QHeaderView *h = grid->horizontalHeader();
+            const int total = grid->model()->columnCount() - 1;
+            direita = h->sectionViewportPosition(total) + h->sectionSize(total);
+            largura = grid->viewport()->width();
+            QFont negrito = grid->font();
+            negrito.setBold(true);
+            texto = h->sectionSize(total) - QFontMetrics(negrito).horizontalAdvance(grid->model()->index(1, total).data().toString());
+            return QDialog::Rejected;
+        };
+        QTest::keyClick(k.box(), Qt::Key_Enter);
+        QVERIFY(largura > 0);
+        QVERIFY2(direita <= largura, qPrintable(QStringLiteral("%1 > %2").arg(direita).arg(largura)));
+        QVERIFY2(texto > 0, qPrintable(QString::number(texto)));
     }
 
     void enterPrintsTheTicketAndStartsOver()

@@ -4,8 +4,11 @@
 
 #include "LaneFixture.h"
 
+#include "CopiaShark.h"
+
 #include "LaneBinding.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,11 +25,13 @@ private slots:
     void randomCategoryTakesInscriptionAndRefusesTwo();
     void trainingNeedsNoInscriptionAndKeepsT();
     void rankingBestTimeAndDial();
+    void heatIsTheCountOfRunsInEventAndCategory();
     void tiedCarsShareTheirPlace();
     void duelLightNeedsSameEliminationCategory();
     void laneSwapBringsBackTheSavedPair();
     void keyFilterAndModes();
     void boundControlsTypeLookUpAndMirror();
+    void categoryListTakesEveryTypedLetter();
 };
 
 void TestLaneEntry::normalLookupFillsLaneAndSendsSequence()
@@ -241,9 +246,11 @@ void TestLaneEntry::rankingBestTimeAndDial()
                "tfinal) values (?, ?, ?, 'Esquerda', ?, ?, ?, ?)",
                {f.evento, car, hc, status, bateria, tpista, tfinal});
     };
-    // Car A is the best ranked with 1.000; its jumped start and training runs do not count.
+    // Car A is the best ranked with 1.000; its jumped start, disqualified
+    // run and training run count for neither the place nor the best time.
     run(ca, 10.512, 1.0, "Valido", "1");
     run(ca, 3.0, 0.5, "Queimou", "2");
+    run(ca, 6.204, 6.5, "Desclass", "3");
     run(ca, 3.0, 0.6, "Valido", "T");
     run(cb, 10.300, 11.0, "Valido", "1");
     const int better = f.scalar("select count(distinct cod_veiculo) from resultados where cod_evento=? and "
@@ -252,21 +259,22 @@ void TestLaneEntry::rankingBestTimeAndDial()
     f.poe('A', hc, pa);
     f.poe('B', hc, pb);
     QCOMPARE(f.lanes->labels('A').pos, QStringLiteral("%1º").arg(better + 1));
-    QCOMPARE(f.lanes->labels('A').melhorTempo, QStringLiteral("3.000"));
+    QCOMPARE(f.lanes->labels('A').melhorTempo, QStringLiteral("10.512"));
     QCOMPARE(f.lanes->labels('B').melhorTempo, QStringLiteral("10.300"));
+    QCOMPARE(f.value("select tmp_dial_auto from veiculo where codigo=?", {ca}).toDouble(), 10.512);
     QCOMPARE(f.value("select tmp_dial_auto from veiculo where codigo=?", {cb}).toDouble(), 10.3);
-    // Lane A's best 3.000 is quicker than B's: B gets the delay.
-    QCOMPARE(f.lanes->lane('B').dial, 7300);
-    QCOMPARE(f.lanes->labels('B').tmpDial, QStringLiteral("7300"));
-    QCOMPARE(f.lanes->lane('A').dial, 0);
+    // 10.512 against 10.300 gives 212 ms to the slower lane A.
+    QCOMPARE(f.lanes->lane('A').dial, 212);
+    QCOMPARE(f.lanes->labels('A').tmpDial, QStringLiteral("212"));
+    QCOMPARE(f.lanes->lane('B').dial, 0);
 
-    // The classic case: 10.512 against 10.300 gives 212 ms to the slower lane A.
-    f.exec("delete from resultados where cod_veiculo=? and tpista=3.0", {ca});
+    // Lane A's run validated in the review at 6.204 is quicker: B gets the delay.
+    f.exec("update resultados set status='Valido' where cod_veiculo=? and bateria='3'", {ca});
     f.lanes->novaLargada();
     f.poe('A', hc, pa);
     f.poe('B', hc, pb);
-    QCOMPARE(f.lanes->lane('A').dial, 212);
-    QCOMPARE(f.lanes->lane('B').dial, 0);
+    QCOMPARE(f.lanes->lane('B').dial, 4096);
+    QCOMPARE(f.lanes->lane('A').dial, 0);
 
     // Best times of 1 s or less compute nothing.
     f.lanes->novaLargada();
@@ -274,6 +282,47 @@ void TestLaneEntry::rankingBestTimeAndDial()
     f.poe('A', hc, pa);
     f.poe('B', hc, pb);
     QCOMPARE(f.lanes->lane('A').dial + f.lanes->lane('B').dial, 0);
+}
+
+// The proposed heat counts the car's runs of this event in the lane's
+// category, whatever their status or side, after a move and in a jeep
+// championship alike; shark-tank copies and other events do not count.
+void TestLaneEntry::heatIsTheCountOfRunsInEventAndCategory()
+{
+    for (bool jeep : {false, true}) {
+        LaneFixture f(jeep);
+        QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+        const int tra = f.categoria("TRA"), dia = f.categoria("DIA");
+        const QString placa = f.novoCarro(QStringLiteral("904"), {tra, dia});
+        const int car = f.codVeiculo(placa);
+        const int outro = f.scalar("select min(codigo) from evento where cod_campeonato=?", {f.camp});
+        auto run = [&](int evento, int categ, const char *bateria, const char *lado, const char *status) {
+            f.exec("insert into resultados (cod_evento, cod_veiculo, cod_categoria, lado_pista, status, bateria, "
+                   "tpista, tfinal) values (?, ?, ?, ?, ?, ?, 7.0, 7.3)",
+                   {evento, car, categ, QLatin1String(lado), QLatin1String(status), QLatin1String(bateria)});
+            shark::acompanha(f.t.db(), f.scalar("select max(codigo) from resultados where cod_veiculo=?", {car}));
+        };
+        run(f.evento, tra, "1", "Esquerda", "Valido");
+        run(f.evento, tra, "1", "Direita", "Desclass");
+        run(f.evento, tra, "2", "Esquerda", "Valido");
+        run(outro, tra, "1", "Esquerda", "Valido");
+        QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo=? and sharktank='S' and cod_evento=?",
+                          {car, f.evento}),
+                 3);
+        auto proposta = [&](int categ) {
+            f.lanes->novaLargada();
+            f.poe('A', categ, placa, QString());
+            f.lanes->buscaCarro('A', placa, 1, QString());
+            return f.lanes->labels('A').bateria;
+        };
+        QCOMPARE(proposta(tra), QStringLiteral("4"));
+        QCOMPARE(proposta(dia), QStringLiteral("1"));
+        f.exec("update resultados set cod_categoria=? where codigo=(select max(codigo) from resultados "
+               "where cod_veiculo=? and cod_evento=? and cod_categoria=?)",
+               {dia, car, f.evento, tra});
+        QCOMPARE(proposta(tra), QStringLiteral("3"));
+        QCOMPARE(proposta(dia), QStringLiteral("2"));
+    }
 }
 
 void TestLaneEntry::tiedCarsShareTheirPlace()
@@ -362,30 +411,79 @@ void TestLaneEntry::keyFilterAndModes()
     QCOMPARE(LaneEntry::modo(0, QStringLiteral("T")), lanes::Busca::Aleatorio);
 }
 
-void TestLaneEntry::boundControlsTypeLookUpAndMirror()
-{
+namespace {
+// Both lanes' controls bound to a lane entry on the demo database.
+struct Ligados {
     LaneFixture f;
-    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
     QWidget window;
     LaneControls c[2];
-    for (LaneControls &l : c) {
-        l.btnSelCat = new QToolButton(&window);
-        l.DBLBoxCat = new QComboBox(&window);
-        l.lblCateg = new QLabel(&window);
-        l.lblTMin = new QLabel(&window);
-        l.edtPlaca = new QLineEdit(&window);
-        l.cbBateria = new QComboBox(&window);
-        l.cbBateria->setEditable(true);
-        l.cbBateria->addItems(lanes::heatItems('A'));
-        l.lblPiloto = new QLabel(&window);
-        l.DBTextVeiculo = new QLabel(&window);
-        l.lblPos = new QLabel(&window);
-        l.gridTempos = new QTableView(&window);
-        l.gridPilotos = new QTableView(&window);
+    std::unique_ptr<LaneBinding> binding;
+    Ligados()
+    {
+        for (LaneControls &l : c) {
+            l.btnSelCat = new QToolButton(&window);
+            l.DBLBoxCat = new QComboBox(&window);
+            l.lblCateg = new QLabel(&window);
+            l.lblTMin = new QLabel(&window);
+            l.edtPlaca = new QLineEdit(&window);
+            l.cbBateria = new QComboBox(&window);
+            l.cbBateria->setEditable(true);
+            l.cbBateria->addItems(lanes::heatItems('A'));
+            l.lblPiloto = new QLabel(&window);
+            l.DBTextVeiculo = new QLabel(&window);
+            l.lblPos = new QLabel(&window);
+            l.gridTempos = new QTableView(&window);
+            l.gridPilotos = new QTableView(&window);
+        }
+        if (f.t.isValid())
+            binding = std::make_unique<LaneBinding>(f.lanes.get(), f.dm.get(), c[0], c[1], [] { return 1; });
     }
-    LaneBinding binding(f.lanes.get(), f.dm.get(), c[0], c[1], [] { return 1; });
-    binding.picker = [&f](QChar) { return f.categoria("DIA"); };
-    window.show();
+};
+}  // namespace
+
+// The closed category list chooses by every letter typed since it took the
+// focus, however slowly; a letter that matches nothing is not taken,
+// Backspace takes one back, and Enter (or leaving) makes the choice.
+void TestLaneEntry::categoryListTakesEveryTypedLetter()
+{
+    Ligados l;
+    LaneFixture &f = l.f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    LaneControls (&c)[2] = l.c;
+    l.window.show();
+    QComboBox *lista = c[0].DBLBoxCat;
+    const struct {
+        const char *teclas;
+        const char *escolhida;
+    } casos[] = {{"TRA", "TRA"}, {"tt", "TT"}, {"TX", "TRA"}, {"TT\b", "TRA"}, {"HC", "HC"}, {"MM1", "MM1"}};
+    for (const auto &caso : casos) {
+        c[0].edtPlaca->setFocus();
+        lista->setFocus();
+        QTRY_VERIFY(lista->hasFocus());
+        const QString teclas = QString::fromLatin1(caso.teclas);
+        for (int i = 0; i < teclas.size(); ++i) {
+            if (teclas[i] == QLatin1Char('\b'))
+                QTest::keyClick(lista, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(lista, teclas.mid(i, 1));
+            // Slower than any type-ahead keeps its letters.
+            if (i == 0)
+                QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        }
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCOMPARE(lista->currentText(), QLatin1String(caso.escolhida));
+        QCOMPARE(f.lanes->lane('A').codCateg, f.categoria(caso.escolhida));
+    }
+}
+
+void TestLaneEntry::boundControlsTypeLookUpAndMirror()
+{
+    Ligados l;
+    LaneFixture &f = l.f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    LaneControls (&c)[2] = l.c;
+    l.binding->picker = [&f](QChar) { return f.categoria("DIA"); };
+    l.window.show();
 
     // The picker's category; the list shows it too.
     c[0].btnSelCat->click();

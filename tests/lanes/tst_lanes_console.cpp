@@ -6,18 +6,36 @@
 
 #include "Formats.h"
 #include "LaneEntry.h"
+#include "PdfText.h"
 #include "PenaltyPanel.h"
+#include "Render.h"
 #include "RunRecorder.h"
 #include "SqlExec.h"
 #include "TicketPrinting.h"
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 
 namespace {
 struct Tickets : TicketOutput {
     int printed = 0;
     void preview(const rpt::Document &) override {}
     void print(const rpt::Document &) override { ++printed; }
+};
+
+// The tickets as paper: each one read back with pdftotext.
+struct Paper : TicketOutput {
+    QTemporaryDir dir;
+    QStringList lines;
+    void preview(const rpt::Document &doc) override { print(doc); }
+    void print(const rpt::Document &doc) override
+    {
+        const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
+        QString err;
+        if (!rpt::writePdf(doc, pdf, &err))
+            qFatal("%s", qPrintable(err));
+        lines = pdftest::lines(pdftest::text(pdf));
+    }
 };
 }  // namespace
 
@@ -26,6 +44,7 @@ class TestLanesConsole : public QObject {
 private slots:
     void twoCarsWholeRunF4StoresWhatTheScreenShows();
     void jeepFalseStartAsksForThePenaltyOnTheShownPanel();
+    void screenAndTicketTellTheStoredRun();
 };
 
 void TestLanesConsole::twoCarsWholeRunF4StoresWhatTheScreenShows()
@@ -189,6 +208,63 @@ void TestLanesConsole::jeepFalseStartAsksForThePenaltyOnTheShownPanel()
     QSqlQuery after = store::exec(c.db.db(), total);
     after.next();
     QVERIFY(after.value(0).toInt() > before);
+}
+
+// A run under the category's minimum and a jump start: after F4 the status
+// labels, the totals and the ticket say what the rows hold.
+void TestLanesConsole::screenAndTicketTellTheStoredRun()
+{
+    Console c;
+    QVERIFY2(c.db.isValid(), qPrintable(c.db.error()));
+    dlg::ScriptedDialogs dialogs;
+    QVERIFY(c.active());
+    Paper paper;
+    c.w->setTicketOutput(&paper);
+    c.key(Qt::Key_F1);
+    LaneEntry *lanes = c.w->lanes();
+    QSqlQuery q = store::exec(c.db.db(),
+                              QStringLiteral("select first 2 v.placa, k.codigo from inscricao i join veiculo v on "
+                                             "v.codigo=i.cod_veiculo join categoria k on k.codigo=i.cod_categoria "
+                                             "where i.cod_evento=? and k.sigla='DIA' and i.valido='S' order by v.placa"),
+                              {c.dm.codEvento()});
+    for (QChar l : {QLatin1Char('A'), QLatin1Char('B')}) {
+        QVERIFY(q.next());
+        lanes->categoriaLista(l, q.value(1).toInt());
+        QVERIFY(lanes->buscaCarro(l, q.value(0).toString(), 1, QStringLiteral("1")));
+    }
+    c.w->laneA()->state.tempoMin = 9.0;
+
+    ControllerProtocol &p = c.w->controller().protocol();
+    p.laneA().REACAO = 0.3;
+    p.laneA().TPISTA = 7.7;
+    p.laneA().TFINAL = 8.0;
+    p.display().setText(QStringLiteral("lblFA"), QStringLiteral("8,000"));
+    p.laneB().queimou = QStringLiteral("S");
+    p.laneB().REACAO = 0.1;
+    p.laneB().TFINAL = 7.945;
+    p.display().setText(QStringLiteral("lblFB"), QStringLiteral("7,945"));
+    p.display().setText(QStringLiteral("lblStatusB"), QStringLiteral("Queimou"));
+    c.key(Qt::Key_F4);
+    QVERIFY(!c.button("btnSalvar")->isEnabled());
+
+    QSqlQuery rows = store::exec(c.db.db(),
+                                 QStringLiteral("select lado_pista, status, tfinal from resultados where sharktank='N' "
+                                                "order by codigo desc"));
+    QStringList stored;
+    for (int i = 0; i < 2 && rows.next(); ++i)
+        stored.prepend(rows.value(0).toString() + ' ' + rows.value(1).toString() + ' ' +
+                       fmt::commaForm(rows.value(2).toDouble()));
+    QCOMPARE(stored, (QStringList{"Esquerda Desclass 8,000", "Direita Queimou 99,999"}));
+    QCOMPARE(c.label("lblStatusA")->text(), QStringLiteral("Desclass"));
+    QCOMPARE(c.label("lblStatusB")->text(), QStringLiteral("Queimou"));
+    QCOMPARE(c.label("lblFB")->text(), QStringLiteral("99,999"));
+
+    c.key(Qt::Key_F5);  // the 80 mm ticket of the demo's settings
+    const int total = pdftest::find(paper.lines, {"8,000", "T. Final", "99,999"});
+    QVERIFY2(total >= 0, qPrintable(paper.lines.join('\n')));
+    QVERIFY(pdftest::find(paper.lines, {"Desclass", "Status", "Queimou"}, total) > total);
+    QVERIFY(!paper.lines.join('\n').contains(QStringLiteral("7,945")));
+    QVERIFY(!paper.lines.join('\n').contains(QStringLiteral("Valido")));
 }
 
 QTEST_MAIN(TestLanesConsole)

@@ -24,6 +24,7 @@ private slots:
     void trainingHeatStoresOnlyTrainingLanes();
     void jeepPairSumsWithPenalty();
     void bracketDuelWritesWinner();
+    void sharkTankRunIsStoredOnce();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void failedWriteLeavesNothingAndRetryStoresOnce();
@@ -50,6 +51,7 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     va.VEL_INICIAL = 12;
     SaveRequest r = f.pedido(va, LaneFixture::corrida(0.2, 7.001));
     r.a.penalizacao = QStringLiteral("3");
+    r.b.values.dialMs = 212;  // the handicap delay of lane B's tree
     const SaveOutcome o = f.rec->salvar(r);
     QVERIFY2(o.saved(), qPrintable(o.message));
     QCOMPARE(r.a.status, kValido);
@@ -101,6 +103,9 @@ void TestRunRecorder::normalPairStoresRowsSharkCopiesAndLog()
     QCOMPARE(f.value("select lado_pista from resultados where cod_veiculo=? and data=?",
                      {f.codVeiculo(pb), QDate(2026, 5, 9)}).toString(),
              QStringLiteral("Direita"));
+    QCOMPARE(f.value("select dial from resultados where cod_veiculo=? and data=?", {f.codVeiculo(pb), QDate(2026, 5, 9)})
+                 .toDouble(),
+             0.212);
 
     QCOMPARE(f.hub.size(), 5);
     QCOMPARE(f.hub.mid(0, 2), (QStringList{QStringLiteral("statusA:Valido@"), QStringLiteral("statusB:Valido@")}));
@@ -162,8 +167,10 @@ void TestRunRecorder::statusRules()
     SaveRequest r = f.pedido(v, LaneValues());
     const int runs = f.scalar("select count(*) from resultados where cod_veiculo=?", {ca});
     f.hub.clear();
-    QVERIFY(f.rec->salvar(r).saved());
+    const SaveOutcome o = f.rec->salvar(r);
+    QVERIFY(o.saved());
     QCOMPARE(r.a.status, label);
+    QCOMPARE(o.statusA, stored);  // what the console then shows and prints
     QCOMPARE(r.b.status, QStringLiteral("ErroFB"));  // the empty lane, on screen only
     QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo=?", {ca}), runs + (sharkCopy ? 2 : 1));
     QCOMPARE(f.value("select first 1 status from resultados where cod_veiculo=? and cod_categoria=? order by codigo desc",
@@ -177,6 +184,13 @@ void TestRunRecorder::statusRules()
              desclass ? 1 : 0);
     QCOMPARE(f.hub.contains(QStringLiteral("DesclassA:s@")), desclass);
     QCOMPARE(f.hub.contains(QStringLiteral("statusA:Valido@")), !queimou);
+    // The copy carries its run's status and names its run; the reason row too.
+    const int run = f.scalar("select max(codigo) from resultados where cod_veiculo=? and cod_categoria=?", {ca, tra});
+    if (sharkCopy)
+        QCOMPARE(f.value("select status from resultados where cod_resultado=? and sharktank='S'", {run}).toString(),
+                 stored);
+    if (desclass)
+        QCOMPARE(f.scalar("select count(*) from desclassicados where cod_resultado=?", {run}), 1);
 }
 
 void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
@@ -192,7 +206,7 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     const int results = f.scalar("select count(*) from resultados");
     // The demo data has a morning of training of its own.
     const int treinos = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
-    SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0), LaneFixture::corrida(0.3, 8.5));
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.25, 8.0, 181.6), LaneFixture::corrida(0.3, 8.5));
     QVERIFY(f.rec->salvar(r).saved());
     QCOMPARE(f.scalar("select count(*) from resultados"), results);
     QSqlQuery q = store::exec(f.t.db(),
@@ -208,9 +222,23 @@ void TestRunRecorder::trainingHeatStoresOnlyTrainingLanes()
     QCOMPARE(q.value(6).toDouble(), 8.0);
     QCOMPARE(q.value(7).toDouble(), 8.25);
     QCOMPARE(q.value(8).toString(), QStringLiteral("T"));
-    QVERIFY(q.value(9).isNull());
+    QCOMPARE(q.value(9).toInt(), 182);  // the speed the console showed, in whole km/h
     QCOMPARE(q.value(10).toInt(), f.evento);
     QVERIFY(!q.next());
+
+    // Lane B trains too: its speed is stored like lane A's, not a 0.
+    const int antes = f.scalar("select coalesce(max(codigo), 0) from result_treinos");
+    SaveRequest ambas = f.pedido(LaneFixture::corrida(0.25, 8.0, 181.6), LaneFixture::corrida(0.3, 8.5, 170.2));
+    ambas.b.bateria = QStringLiteral("T");
+    QVERIFY(f.rec->salvar(ambas).saved());
+    QSqlQuery v = store::exec(f.t.db(),
+                              QStringLiteral("select lado_pista, vel_final from result_treinos where codigo > %1 "
+                                             "order by codigo")
+                                  .arg(antes));
+    QStringList velocidades;
+    while (v.next())
+        velocidades << v.value(0).toString() + QLatin1Char('=') + v.value(1).toString();
+    QCOMPARE(velocidades, (QStringList{"Esquerda=182", "Direita=170"}));
 }
 
 void TestRunRecorder::jeepPairSumsWithPenalty()
@@ -310,6 +338,55 @@ void TestRunRecorder::bracketDuelWritesWinner()
         QVERIFY(f.rec->salvar(r).vencedor.isEmpty());
         QVERIFY(f.value("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}).isNull());
     }
+    // A duel category has no list rule: its runs are stored as no list run.
+    QCOMPARE(f.scalar("select count(*) from resultados where cod_categoria=? and lista is distinct from 'N'", {rod}), 0);
+
+    // A re-run of a decided duel asks before its winner replaces the recorded
+    // one: No keeps it, Yes replaces it.
+    f.exec("update area_rodada set venc_rod1_2x3=?, perd_rod1_2x3=?", {f.codVeiculo(p2), f.codVeiculo(p1)});
+    for (bool substitui : {false, true}) {
+        f.lanes->novaLargada();
+        f.poe('A', rod, p1);
+        f.poe('B', rod, p2);
+        f.dialogs.clear();
+        f.dialogs.answers << substitui;
+        r = f.pedido(LaneFixture::corrida(0.3, 8.0), LaneFixture::corrida(0.2, 9.0));
+        QVERIFY(f.rec->salvar(r).saved());
+        QVERIFY(f.dialogs.answers.isEmpty());
+        QVERIFY(f.dialogs.lastText().contains(QStringLiteral("A Ganhou")));
+        QCOMPARE(f.scalar("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}),
+                 f.codVeiculo(substitui ? p1 : p2));
+    }
+    // The same winner again is no question.
+    f.lanes->novaLargada();
+    f.poe('A', rod, p1);
+    f.poe('B', rod, p2);
+    f.dialogs.clear();
+    r = f.pedido(LaneFixture::corrida(0.3, 8.0), LaneFixture::corrida(0.2, 9.0));
+    QVERIFY(f.rec->salvar(r).saved());
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    for (const dlg::Shown &d : f.dialogs.shown)
+        QVERIFY(d.kind != QLatin1String("question"));
+}
+
+// A pair raced in the shark-tank category itself is stored there once; a
+// car's run elsewhere gets its one copy there.
+void TestRunRecorder::sharkTankRunIsStoredOnce()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    clock_source::set([] { return QDateTime(QDate(2026, 5, 9), QTime(15, 0)); });
+    const int shark = f.categoria("SHK");
+    const QString pa = f.carro(shark), pb = f.carro(shark, true, 1);
+    f.poe('A', shark, pa);
+    f.poe('B', shark, pb);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 7.0), LaneFixture::corrida(0.3, 7.5));
+    QVERIFY(f.rec->salvar(r).saved());
+    for (const QString &p : {pa, pb})
+        QCOMPARE(f.scalar("select count(*) from resultados where cod_veiculo=? and data=?",
+                          {f.codVeiculo(p), QDate(2026, 5, 9)}),
+                 1);
+    clock_source::set({});
 }
 
 void TestRunRecorder::refusalsChangeNothing_data()

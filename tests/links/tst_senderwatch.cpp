@@ -35,6 +35,7 @@ private slots:
     void findsProcessByFullName();
     void timerSetsLight();
     void doubleClickStartsOrSaysOpen();
+    void doubleClickStartsInstalledSenderOnProgramFolder();
 };
 
 void TestSenderWatch::findsProcessByFullName_data()
@@ -126,6 +127,33 @@ void TestSenderWatch::doubleClickStartsOrSaysOpen()
     QCOMPARE(dialogs.lastText(), QString("Envio para WhatsApp ja Aberto"));
     proc.kill();
     proc.waitForFinished();
+    setProgramFolder(QString());
+}
+
+// The packages install the sender beside the station, away from the user's
+// program folder: it is found there and still works on the program folder.
+void TestSenderWatch::doubleClickStartsInstalledSenderOnProgramFolder()
+{
+    QTemporaryDir pasta, instalado;
+    setProgramFolder(pasta.path());
+    const QString name = uniqueName();
+    dlg::ScriptedDialogs dialogs;
+    SenderWatch watch;
+    watch.setProgramName(name);
+    watch.setInstallFolder(instalado.path());
+
+    QFile script(instalado.path() + "/" + name);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$VELARDA_PASTA\" > pasta.txt.tmp && mv pasta.txt.tmp pasta.txt\n");
+    script.close();
+    script.setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+
+    watch.lblWhatpsDblClick();
+    QFile marker(pasta.path() + "/pasta.txt");  // started in the program folder
+    QTRY_VERIFY(marker.exists());
+    QVERIFY(marker.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(marker.readAll()).trimmed(), pasta.path() + "/");
+    QVERIFY(dialogs.shown.isEmpty());
     setProgramFolder(QString());
 }
 

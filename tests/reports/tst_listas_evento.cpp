@@ -38,8 +38,13 @@ private slots:
         const char *sql = "insert into result_treinos (cod_evento, placa, veiculo, piloto, lado_pista, vel_final, "
                           "status, bateria, reacao, tpes, tpista, tfinal) "
                           "values (?, ?, ?, ?, 'Esquerda', ?, 'Valido', 'T', ?, ?, ?, ?) returning codigo";
-        n.insert(sql, {n.evento, "127", "GOL GTI", "JOÃO D'ÁVILA", 181, 0.231, 1.8, 7.42, 7.651});
+        // Saved slowest first, with a jump start between: the list is by time.
         n.insert(sql, {n.evento, "88", "OPALA SS", "MARIA DA CONCEIÇÃO", 175, 0.3, 1.9, 8.0, 8.3});
+        n.insert("insert into result_treinos (cod_evento, placa, veiculo, piloto, lado_pista, status, bateria, "
+                 "reacao, tpista, tfinal) values (?, '55', 'FUSCA', 'PEDRO QUEIMOU', 'Direita', 'Queimou', 'T', "
+                 "0, 0, 99.999) returning codigo",
+                 {n.evento});
+        n.insert(sql, {n.evento, "127", "GOL GTI", "JOÃO D'ÁVILA", 181, 0.231, 1.8, 7.42, 7.651});
         n.insert(sql, {n.eventoLancada, "10", "CAMARO", "OUTRO EVENTO", 200, 0.2, 1.5, 5.0, 5.2});
         TfrmPrintResultados w(&n.dm);
         QCOMPARE(w.windowTitle(), QStringLiteral("Imprimir Resultados de Treinos"));
@@ -53,9 +58,11 @@ private slots:
                               {"1°", "127", "JOÃO D'ÁVILA", "GOL GTI", "Tempo Total:", "7,651"},
                               {"Bateria:", "T", "Reação:", "0,231", "60 Pés:", "1,8", "Velocidade:", "181", "Pista:",
                                "7,42", "Status:", "Valido"},
-                              {"2°", "88", "MARIA DA CONCEIÇÃO", "8,3"}, {"Impresso em:"}},
+                              {"2°", "88", "MARIA DA CONCEIÇÃO", "8,3"}, {"55", "PEDRO QUEIMOU"}, {"Impresso em:"}},
                          &missing),
                  qPrintable(missing));
+        // A jump start earns no place of its own.
+        QVERIFY(!ls.join('\n').contains("3°"));
         QVERIFY(!ls.join('\n').contains("OUTRO EVENTO"));
 
         // an event without training runs: an empty list
@@ -69,11 +76,41 @@ private slots:
     void desclassificacoes()
     {
         RaceNight n;
+        auto corrida = [&n](int carro, const char *bateria) {
+            QSqlQuery q(n.db.db());
+            q.prepare("select codigo from resultados where cod_veiculo=? and bateria=? and cod_evento=?");
+            q.addBindValue(carro);
+            q.addBindValue(QString::fromLatin1(bateria));
+            q.addBindValue(n.evento);
+            return q.exec() && q.next() ? q.value(0).toInt() : 0;
+        };
+        const int joao2 = corrida(n.joao, "2"), maria1 = corrida(n.maria, "1"), ze1 = corrida(n.ze, "1");
+        // João's run stands disqualified; its reason row, written before rows
+        // named their run, is found by car, category, heat and total.
         const QString motivo = QStringLiteral("PASSOU A LINHA DIVISÓRIA DA PISTA NA SAÍDA E ENCOSTOU NO MURO DE "
                                               "PROTEÇÃO; O CARRO FOI RETIRADO PELO RESGATE ANTES DO FIM DA BATERIA");
         n.insert("insert into desclassicados (cod_evento, cod_resultado, motivo, cod_categoria, cod_piloto, bateria, "
                  "tfinal, sigla) values (?, 0, ?, ?, ?, '2', 7.9, 'X') returning codigo",
                  {n.evento, motivo, n.dt4, n.joao});
+        n.insert("update resultados set status='Desclass' where codigo=? returning codigo", {joao2});
+        // Its shark-tank copy is the same run: listed once.
+        n.insert("insert into resultados (cod_evento, cod_veiculo, cod_categoria, status, bateria, tfinal, sharktank, "
+                 "cod_resultado) values (?, ?, ?, 'Desclass', '2', 7.9, 'S', ?) returning codigo",
+                 {n.evento, n.joao, n.pr, joao2});
+        // Maria's run was disqualified in the review: no reason was given.
+        n.insert("update resultados set status='Desclass' where codigo=? returning codigo", {maria1});
+        // Zé's run was disqualified when saved and validated later.
+        n.insert("insert into desclassicados (cod_evento, cod_resultado, motivo, cod_categoria, cod_piloto, bateria, "
+                 "tfinal) values (?, ?, 'ABAIXO DO MINIMO', ?, ?, '1', 8.1) returning codigo",
+                 {n.evento, ze1, n.dt4, n.ze});
+
+        const QList<listas::Desclassificado> lista = listas::carregaDesclassificados(n.db.db(), n.evento);
+        QCOMPARE(lista.size(), 2);
+        QCOMPARE(lista[0].placa, QStringLiteral("127"));
+        QCOMPARE(lista[0].motivo, motivo);
+        QCOMPARE(lista[1].placa, QStringLiteral("88"));
+        QCOMPARE(lista[1].motivo, QString());
+
         QList<rpt::Document> docs;
         reports::Desclassificaes1Click(&n.dm, nullptr, pega(docs));
         QCOMPARE(docs.size(), 1);
@@ -82,9 +119,12 @@ private slots:
         QVERIFY2(inOrder(ls, {{"Resultados Desclassificados"},
                               {"Num:", "127", "Piloto:", "JOÃO D'ÁVILA", "Categ.:", "DT4", "Bateria:", "2", "Tempo:",
                                "7,900"},
-                              {"Motivo:", "PASSOU A LINHA"}, {"BATERIA"}, {"Impresso em:"}},
+                              {"Motivo:", "PASSOU A LINHA"}, {"BATERIA"},
+                              {"Num:", "88", "Piloto:", "MARIA DA CONCEIÇÃO", "Categ.:", "DT4", "Bateria:", "1"},
+                              {"Impresso em:"}},
                          &missing),
                  qPrintable(missing));
+        QVERIFY(!ls.join('\n').contains("ZÉ GONÇALVES"));
         n.choose(n.campLancada, n.eventoLancada);
         docs.clear();
         reports::Desclassificaes1Click(&n.dm, nullptr, pega(docs));

@@ -28,7 +28,8 @@ class TstRankings : public QObject {
         s.imprime = [](const rpt::Document &, int, QString *) { return false; };
         return s;
     }
-    // A vehicle that ties Maria's top speed and, disqualified, the best total.
+    // A vehicle that ties Maria's top speed, and a disqualified run that
+    // would be the best total.
     static void maisCorridas(RaceNight &n)
     {
         n.run(n.treino, n.dt4, "1", "Valido", 0.3, 1.9, 4.3, 5.4, 185.0, 7.7, 8.0, "22:00:00");
@@ -85,15 +86,15 @@ private slots:
         QVERIFY2(inOrder(ls, {{"Campeonato:", "CAMPEONATO GAÚCHO DE ARRANCADA"}, {"MELHORES TEMPOS DE PISTA"},
                               {"POS", "Tempo", "Piloto", "Veiculo", "Equipe / Mecanica"},
                               {"1°", "1,800", "ZÉ GONÇALVES", "FUSCA 1600"},
-                              // a disqualified run still ranks here
-                              {"2°", "7,000", "SÓ QUEIMOU", "MAVERICK"},
-                              {"3°", "7,654", "JOÃO D'ÁVILA", "GOL GTI", "EQUIPE AÇO"},
-                              {"4°", "7,654", "MARIA DA CONCEIÇÃO", "TURBO MÁXIMO"},
-                              {"5°", "8,000", "TREINO SOMENTE"},
-                              {"6°", "65,123", "LENTO DEMAIS"}},
+                              {"2°", "7,654", "JOÃO D'ÁVILA", "GOL GTI", "EQUIPE AÇO"},
+                              {"3°", "7,654", "MARIA DA CONCEIÇÃO", "TURBO MÁXIMO"},
+                              {"4°", "8,000", "TREINO SOMENTE"},
+                              {"5°", "65,123", "LENTO DEMAIS"}},
                          &missing),
                  qPrintable(missing));
-        QVERIFY(!ls.join('\n').contains("7°"));
+        // Valid runs only: a disqualified 7,000 and an ErroFA hold no best time.
+        QVERIFY(!ls.join('\n').contains("6°"));
+        QVERIFY(!ls.join('\n').contains("SÓ QUEIMOU"));
     }
 
     void eventoSemCorridasDaPaginasVazias()

@@ -51,7 +51,8 @@ private slots:
     {
         RaceNight n;
         logotipo(n);
-        // a shark-tank copy: drawn, not listed; a run without 60 ft time
+        // a shark-tank copy: the same run again, neither listed nor drawn; a
+        // run without 60 ft time
         n.run(n.joao, n.dt4, "4", "Valido", 0.2, 1.8, 4.1, 5.2, 186.0, 7.1, 7.3, "21:30:00");
         n.insert("update resultados set sharktank='S' where cod_veiculo=? and hora='21:30:00' returning codigo",
                  {n.joao});
@@ -74,13 +75,12 @@ private slots:
                               {"2", "20:31:00", "Valido"},
                               {"1", "20:01:00", "Valido", "0,231", "1,812", "3,410", "5,222", "2,201", "187,4",
                                "7,423", "7,654"},
-                              // the chart: its axis and the legend of every run, the shark copy too
-                              {"REACAO"}, {"TOTAL(R+P)"}, {"21:40:00", "21:30:00"},
+                              // the chart: its axis and the legend of every run
+                              {"REACAO"}, {"TOTAL(R+P)"}, {"21:40:00", "21:10:00"},
                               {"RESULTADOS EXTRA-OFICIAIS, SUJEITOS A DESCLASSIFICAÇÃO"}},
                          &missing),
                  qPrintable(missing));
-        // only the legend names the shark-tank run
-        QCOMPARE(ls.filter("21:30:00").size(), 1);
+        QVERIFY(ls.filter("21:30:00").isEmpty());
         QVERIFY(!ls.join('\n').contains("186,0"));
     }
 

@@ -47,7 +47,7 @@ private slots:
         const QStringList ls = pdfLines(TfrmPrintTicket(d).document(), "t80.pdf");
         int at = 0;
         for (const QString &head : {d.organizador, d.campeonato, d.evento, d.local,
-                                    QStringLiteral("05/03/2024 as 9:5")}) {
+                                    QStringLiteral("05/03/2024 as 9:05")}) {
             const int i = pdftest::find(ls, {head}, at);
             QVERIFY2(i >= at, qPrintable(head));
             at = i + 1;

@@ -8,6 +8,7 @@
 #include "PdfText.h"
 
 #include "Chaveamento.h"
+#include "Records.h"
 #include "Render.h"
 #include "Revisao.h"
 #include "Rodadas.h"
@@ -70,6 +71,7 @@ private slots:
     void savedDuelMarksTheWinnerOnScreenAndOnPaper();
     void reviewChangesStatusMovesAndPunishesOnce();
     void reviewOfACarWithoutRuns();
+    void reviewReachesTheCopyTheRecordAndTheDuel();
     void minutesLabel_data();
     void minutesLabel();
 };
@@ -361,6 +363,55 @@ void TestRounds::reviewOfACarWithoutRuns()
     // The picker, cancelled, keeps what the lists showed.
     child<QAbstractButton>(&w, QStringLiteral("SpeedButton3"))->click();
     QCOMPARE(child<QLabel>(&w, QStringLiteral("lblVeiculo"))->text(), QStringLiteral("556 GOL"));
+}
+
+// A saved duel, then the review: the run's shark-tank copy, the category
+// record it set and the duel's winner follow each decision.
+void TestRounds::reviewReachesTheCopyTheRecordAndTheDuel()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    semChave(f);
+    const QSqlDatabase db = f.t.db();
+    f.exec("insert into categoria (sigla, categoria, cod_campeonato, txt_painel, mata_mata, tree_mode) "
+           "values ('R1', 'ROD1 2X3', ?, 'R1', 'A', 1)",
+           {f.camp});
+    const int rod = f.categoria("R1");
+    const int shk = f.categoria("SHK");
+    const QString p1 = f.novoCarro(QStringLiteral("601"), {rod}), p2 = f.novoCarro(QStringLiteral("602"), {rod});
+    const int c2 = f.codVeiculo(p2);
+    f.exec("insert into area_rodada (cod_evento) values (?)", {f.evento});
+    f.poe('A', rod, p1);
+    f.poe('B', rod, p2);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.3, 9.0), LaneFixture::corrida(0.2, 8.0));
+    QVERIFY(f.rec->salvar(r).saved());
+    const int run = f.scalar("select codigo from resultados where cod_veiculo=? and cod_categoria=?", {c2, rod});
+    records::atualiza(db, f.camp);
+
+    auto estado = [&] {
+        return QStringList{
+            f.value("select list(status) from resultados where cod_resultado=? and sharktank='S'", {run}).toString(),
+            f.value("select record_tempo || ' ' || record_piloto from categoria where codigo=?", {rod}).toString(),
+            f.value("select coalesce(cast(venc_rod1_2x3 as varchar(12)), '-') from area_rodada where cod_evento=?",
+                    {f.evento}).toString()};
+    };
+    const QStringList decidido{QStringLiteral("Valido"), QStringLiteral("8.000000000000000 #602 - TESTE"),
+                               QString::number(c2)};
+    QCOMPARE(estado(), decidido);
+    // Disqualified: the copy too, the record goes up to the other car's run,
+    // the duel has no automatic winner left.
+    QVERIFY(revisao::mudaStatus(db, run, QStringLiteral("Desclass")));
+    QCOMPARE(estado(), (QStringList{QStringLiteral("Desclass"), QStringLiteral("9.000000000000000 #601 - TESTE"),
+                                    QStringLiteral("-")}));
+    // Valid again: all back.
+    QVERIFY(revisao::mudaStatus(db, run, QStringLiteral("Valido")));
+    QCOMPARE(estado(), decidido);
+    // Moved into the shark tank: stored there once, and gone from the duel
+    // and its category's record. Moved back, all returns.
+    QCOMPARE(revisao::transfere(db, run, shk), QStringLiteral("Valido"));
+    QCOMPARE(estado(), (QStringList{QString(), QStringLiteral("9.000000000000000 #601 - TESTE"), QStringLiteral("-")}));
+    QCOMPARE(revisao::transfere(db, run, rod), QStringLiteral("Valido"));
+    QCOMPARE(estado(), decidido);
 }
 
 void TestRounds::minutesLabel_data()

@@ -103,6 +103,7 @@ private:
 struct Resposta {
     int status = 0;
     QByteArray corpo;
+    QHash<QByteArray, QByteArray> cabecalhos;  // lower-case names
     QString primeira() const { return web::firstLine(QString::fromLatin1(corpo)); }
 };
 
@@ -132,6 +133,8 @@ inline Resposta pedeEm(QNetworkAccessManager &nam, const QString &url, const QBy
     Resposta out;
     out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.corpo = r->readAll();
+    for (const auto &c : r->rawHeaderPairs())
+        out.cabecalhos.insert(c.first.toLower(), c.second);
     r->deleteLater();
     return out;
 }
@@ -216,6 +219,20 @@ inline web::Fields resultado(int cod, int ev, int veic, int cat, const QString &
             {"REACAO", "0,25"}, {"TPISTA", tfinal.isEmpty() ? QString() : "6,1"}, {"TFINAL", tfinal},
             {"TPES", "1,5"}, {"T50", "4"}, {"TBONUS", ""}, {"TPENALIZACAO", "0"}, {"TVEL_FINAL", "7,9"},
             {"T100", "6,25"}, {"COD_CAMPEONATO", QString::number(camp)}};
+}
+// Our own stations' fields after the design's: the database and the revision.
+inline web::Fields revisao(const QString &base, int versao, const QString &alterado = "05/03/2024 15:20:00")
+{
+    return {{"BASE", base}, {"VERSAO", QString::number(versao)}, {"ALTERADO", alterado}};
+}
+inline const QString kBaseA = QStringLiteral("0123456789abcdef0123456789abcdef");
+inline const QString kBaseB = QStringLiteral("fedcba9876543210fedcba9876543210");
+inline web::Fields com(web::Fields c, const char *nome, const QString &valor)
+{
+    for (auto &p : c)
+        if (p.first == QLatin1String(nome))
+            p.second = valor;
+    return c;
 }
 }  // namespace reg
 

@@ -67,7 +67,7 @@ private slots:
         const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + "/evento?c=1&e=5"}));
         QVERIFY2(dom.contains("DT - DIANTEIRA"), qPrintable(dom.left(500)));
         QVERIFY(dom.indexOf("ANA") < dom.indexOf("CARLA"));
-        QVERIFY(dom.contains("1:05.123"));
+        QVERIFY(dom.contains("1:05,123"));
         QVERIFY(dom.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));  // text, never a script
         const QString carro = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + "/carro?c=1&e=5&v=100"}));
         QVERIFY(carro.contains("#7 ANA"));
@@ -99,7 +99,22 @@ private slots:
         QVERIFY(dom.contains("10,210"));
         QVERIFY(dom.contains("VENCEDOR"));
         QVERIFY(dom.contains("COPA SÃO JOÃO"));
+        QVERIFY(dom.contains("<span id=\"luzA\" class=\"Largada\">"));
         foto("/ao-vivo", "ao-vivo", espera);
+
+        // "Salvar" ends the run and "Nova Largada" opens the next: the tree rests after each.
+        for (const QStringList &mensagens : {QStringList{hub::valid('A'), hub::valid('B'), hub::position('A', "1º"),
+                                                         hub::position('B', "2º"), hub::saved("E")},
+                                             QStringList{hub::kAlinhar, hub::kLargada, hub::nova("E")}}) {
+            estacao->write(win1252::encode(mensagens.join(QString())));
+            estacao->flush();
+            QTRY_VERIFY(f->server->aoVivo().estado().contains(mensagens.last().startsWith("Nova") ? "\"fase\":\"\""
+                                                                                                   : "\"posicao\":\"2º\""));
+            const QString depois = QString::fromUtf8(
+                chromium(espera + QStringList{QStringLiteral("--dump-dom"), f->base() + "/ao-vivo"}));
+            QVERIFY2(depois.contains("<span id=\"luzA\" class=\"\">") && depois.contains("<span id=\"luzB\" class=\"\">"),
+                     qPrintable(depois.right(1500)));
+        }
     }
 };
 

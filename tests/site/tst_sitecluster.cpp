@@ -79,13 +79,13 @@ private slots:
         for (const auto &r : registros)
             QCOMPARE(pede(nam, a.porta, "POST", QLatin1String(r.first), post(r.second)).primeira(), "ok");
         // Both keep the page; a post to b drops a's, and one to a drops b's.
-        QVERIFY(pede(nam, a.porta, "GET", "/evento?c=1&e=5").corpo.contains("09.870"));
-        QVERIFY(pede(nam, b.porta, "GET", "/evento?c=1&e=5").corpo.contains("09.870"));
+        QVERIFY(pede(nam, a.porta, "GET", "/evento?c=1&e=5").corpo.contains("9,870"));
+        QVERIFY(pede(nam, b.porta, "GET", "/evento?c=1&e=5").corpo.contains("9,870"));
         QCOMPARE(pede(nam, b.porta, "POST", "/server/cad_resultado.php", post(reg::resultado(1001, 5, 100, 10, "9,5"))).primeira(), "ok");
-        QTRY_VERIFY(pede(nam, a.porta, "GET", "/evento?c=1&e=5").corpo.contains("09.500"));
-        QVERIFY(pede(nam, b.porta, "GET", "/evento?c=1&e=5").corpo.contains("09.500"));
+        QTRY_VERIFY(pede(nam, a.porta, "GET", "/evento?c=1&e=5").corpo.contains("9,500"));
+        QVERIFY(pede(nam, b.porta, "GET", "/evento?c=1&e=5").corpo.contains("9,500"));
         QCOMPARE(pede(nam, a.porta, "POST", "/server/cad_resultado.php", post(reg::resultado(1002, 5, 100, 10, "9,25"))).primeira(), "ok");
-        QTRY_VERIFY(pede(nam, b.porta, "GET", "/evento?c=1&e=5").corpo.contains("09.250"));
+        QTRY_VERIFY(pede(nam, b.porta, "GET", "/evento?c=1&e=5").corpo.contains("9,250"));
 
         // The station's run on a's hub, seen on a page open on b.
         QTRY_VERIFY(hub.hasPendingConnections());

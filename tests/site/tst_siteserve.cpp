@@ -234,7 +234,7 @@ private slots:
         const quint16 p = f->server->porta();
         const QByteArray alvo = "/evento?c=1&e=5";
         const QByteArray plano = corpo(troca(p, {get(alvo)}, 1, 5000).bytes);
-        QVERIFY(plano.contains("09.870"));
+        QVERIFY(plano.contains("9,870"));
         const QByteArray extra = aceita.isEmpty() ? QByteArray() : "Accept-Encoding: " + aceita + "\r\n";
         const QByteArray r = troca(p, {get(alvo, extra)}, 1, 5000).bytes;
         QCOMPARE(status(r), 200);
@@ -258,24 +258,63 @@ private slots:
         const QByteArray depois = troca(p, {condicional}, 1, 5000).bytes;
         QCOMPARE(status(depois), 200);
         const QByteArray novo = gzip ? gunzip(corpo(depois)) : corpo(depois);
-        QVERIFY(novo.contains("09.500"));
+        QVERIFY(novo.contains("9,500"));
         QVERIFY(cabecalho(depois, "ETag") != tag);
     }
 
-    // Another account's post leaves the page kept: the same bytes, no new render.
-    void anotherAccountsPostKeepsThePage()
+    // A post from another station database, of another account or of the
+    // same one, leaves the page kept: the same bytes, no new render.
+    void anotherDatabasesPostKeepsThePage_data()
     {
+        QTest::addColumn<bool>("mesmaConta");
+        QTest::newRow("outra conta") << false;
+        QTest::newRow("outro banco da conta") << true;
+    }
+    void anotherDatabasesPostKeepsThePage()
+    {
+        QFETCH(bool, mesmaConta);
+        const QString conta = mesmaConta ? QString(kConta) : QStringLiteral("OUTRA");
+        const web::Fields revisao = mesmaConta ? reg::revisao(reg::kBaseB, 1) : web::Fields();
         QVERIFY(sobe());
         QVERIFY(semeia(*f));
         const quint16 p = f->server->porta();
         const QByteArray antes = troca(p, {get("/evento?c=1&e=5")}, 1, 5000).bytes;
         const std::shared_ptr<const site::Pagina> guardada = f->server->cache().pega("/evento/1/5");
         QVERIFY(guardada);
-        QCOMPARE(f->posta("/server/cad_campeonato.php", reg::campeonato(1, "OUTRA COPA"), "OUTRA").primeira(), "ok");
+        QCOMPARE(f->posta("/server/cad_campeonato.php", reg::campeonato(1, "OUTRA COPA") + revisao, conta).primeira(), "ok");
         QCOMPARE(f->server->cache().pega("/evento/1/5"), guardada);
-        QVERIFY(!f->server->cache().pega("/"));  // the start page lists every account
+        QVERIFY(!f->server->cache().pega("/"));  // the start page lists every database
         QCOMPARE(cabecalho(troca(p, {get("/evento?c=1&e=5")}, 1, 5000).bytes, "ETag"), cabecalho(antes, "ETag"));
         QVERIFY(troca(p, {get("/")}, 1, 5000).bytes.contains("OUTRA COPA"));
+    }
+
+    // Our stations' posts name their database: a corrected run drops that
+    // database's kept pages, the classification and the run's own page, also
+    // when the account has another database (its number is not the account's).
+    void aCorrectionDropsItsDatabasesPages()
+    {
+        QVERIFY(sobe());
+        QVERIFY(semeia(*f));
+        const web::Fields v1 = reg::revisao(reg::kBaseA, 1);
+        for (const auto &r : QList<QPair<const char *, web::Fields>>{
+                 {"/server/cad_campeonato.php", reg::campeonato(1, "COPA")},
+                 {"/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1)},
+                 {"/server/cad_evento.php", reg::evento(5, "ETAPA", "05/03/2024", 1)},
+                 {"/server/cad_veiculo.php", reg::veiculo(100, "7", "ANA", 1)},
+                 {"/server/cad_resultado.php", reg::resultado(1000, 5, 100, 10, "9,87")}})
+            QCOMPARE(f->posta(r.first, r.second + v1).primeira(), "ok");
+        const int c = f->server->banco().fonte(f->server->banco().conta(kConta), reg::kBaseA);
+        QVERIFY(c != f->server->banco().conta(kConta));
+        const quint16 p = f->server->porta();
+        const QByteArray evento = get(QStringLiteral("/evento?c=%1&e=5").arg(c).toLatin1());
+        const QByteArray corrida = get(QStringLiteral("/corrida?c=%1&r=1000").arg(c).toLatin1());
+        QVERIFY(corpo(troca(p, {evento}, 1, 5000).bytes).contains("9,870"));
+        QVERIFY(!corpo(troca(p, {corrida}, 1, 5000).bytes).contains("Corrigida"));
+        QCOMPARE(f->posta("/server/cad_resultado.php",
+                          reg::resultado(1000, 5, 100, 10, "9,5") + reg::revisao(reg::kBaseA, 2)).primeira(), "ok");
+        const QByteArray depois = corpo(troca(p, {evento}, 1, 5000).bytes);
+        QVERIFY(depois.contains("9,500") && !depois.contains("9,870"));
+        QVERIFY(corpo(troca(p, {corrida}, 1, 5000).bytes).contains("Corrigida"));
     }
 
     // A client hopping addresses within its networks gets a few bursts at

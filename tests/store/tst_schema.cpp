@@ -60,6 +60,7 @@ private slots:
     void checkReportsDamage_data();
     void checkReportsDamage();
     void demoSeedHasWhatTheOfficeNeeds();
+    void olderFileGetsTheNewColumns();
 };
 
 void TestSchema::createMakesEveryTableAndColumn()
@@ -278,14 +279,57 @@ void TestSchema::demoSeedHasWhatTheOfficeNeeds()
 
     QVERIFY(scalar(db, QStringLiteral("SELECT COUNT(*) FROM INSCRICAO WHERE VALIDO = 'S'")).toInt() > 0);
     QVERIFY(scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS")).toInt() > 0);
-    // Every run belongs to an approved inscription of its car in its category.
+    // Every run belongs to an approved inscription of its car in its category
+    // (a shark-tank copy is no run of its own).
     QCOMPARE(scalar(db, QStringLiteral(
-                            "SELECT COUNT(*) FROM RESULTADOS R WHERE NOT EXISTS (SELECT 1 FROM INSCRICAO I "
+                            "SELECT COUNT(*) FROM RESULTADOS R WHERE R.SHARKTANK = 'N' AND NOT EXISTS (SELECT 1 FROM INSCRICAO I "
                             "WHERE I.COD_EVENTO = R.COD_EVENTO AND I.COD_VEICULO = R.COD_VEICULO "
                             "AND I.COD_CATEGORIA = R.COD_CATEGORIA AND I.VALIDO = 'S')")).toInt(),
              0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS WHERE STATUS = 'Queimou' AND TFINAL <> 99.999"))
                  .toInt(), 0);
+
+    // The demo keeps its own rules: no valid run under its category's
+    // minimum; the runs under it stand disqualified with their reason.
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS R JOIN CATEGORIA C ON C.CODIGO = R.COD_CATEGORIA "
+                                       "WHERE R.STATUS = 'Valido' AND R.TPISTA < C.TEMPO_MINIMO")).toInt(),
+             0);
+    const int desclass = scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS WHERE STATUS = 'Desclass' "
+                                                   "AND SHARKTANK = 'N'")).toInt();
+    QVERIFY(desclass > 0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM DESCLASSICADOS D JOIN RESULTADOS R ON R.CODIGO = "
+                                       "D.COD_RESULTADO AND R.STATUS = 'Desclass'")).toInt(),
+             desclass);
+    // The shark tank: one copy of every run but false starts, in the run's
+    // status, and a pair raced in the shark tank itself, stored there once.
+    QCOMPARE(scalar(db, QStringLiteral(
+                            "SELECT COUNT(*) FROM RESULTADOS R JOIN CATEGORIA C ON C.CODIGO = R.COD_CATEGORIA "
+                            "WHERE R.SHARKTANK = 'N' AND R.STATUS <> 'Queimou' AND C.SHARKTANK = 'N' AND "
+                            "(SELECT COUNT(*) FROM RESULTADOS K WHERE K.COD_RESULTADO = R.CODIGO AND K.SHARKTANK = 'S' "
+                            "AND K.STATUS = R.STATUS AND K.TFINAL = R.TFINAL) <> 1")).toInt(),
+             0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS K JOIN CATEGORIA C ON C.CODIGO = "
+                                       "K.COD_CATEGORIA WHERE K.SHARKTANK = 'S' AND C.SHARKTANK <> 'S'")).toInt(),
+             0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS R JOIN CATEGORIA C ON C.CODIGO = "
+                                       "R.COD_CATEGORIA WHERE R.SHARKTANK = 'N' AND C.SHARKTANK = 'S'")).toInt(),
+             4);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM RESULTADOS K JOIN RESULTADOS R ON R.CODIGO = "
+                                       "K.COD_RESULTADO JOIN CATEGORIA C ON C.CODIGO = R.COD_CATEGORIA "
+                                       "WHERE C.SHARKTANK = 'S'")).toInt(),
+             0);
+}
+
+// A file made before a column was added keeps opening: the column is added.
+void TestSchema::olderFileGetsTheNewColumns()
+{
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    QVERIFY(run(t.db(), QStringLiteral("ALTER TABLE RESULTADOS DROP COD_RESULTADO")));
+    QCOMPARE(schema::checkDatabase(t.db()).size(), 1);
+    QCOMPARE(schema::acrescentaColunas(t.db()), QStringList{QStringLiteral("RESULTADOS.COD_RESULTADO")});
+    QCOMPARE(schema::checkDatabase(t.db()), QStringList());
+    QCOMPARE(schema::acrescentaColunas(t.db()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

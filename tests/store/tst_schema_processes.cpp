@@ -123,6 +123,14 @@ void TestSchemaProcesses::toolCommands_data()
     QTest::newRow("seed scaled") << "database" << QStringList{"seed", "@", "--size", "2"} << 0
                                  << "Dados de temporada (2 vezes) gravados";
     QTest::newRow("no command") << "nothing" << QStringList{} << 64 << "Uso:";
+    QTest::newRow("help") << "nothing" << QStringList{"--help"} << 0 << "Uso: velarda-db create";
+    QTest::newRow("version") << "nothing" << QStringList{"--version"} << 0 << "velarda-db 3.";
+    QTest::newRow("first event") << "database" << QStringList{"evento", "@", "Paulista", "1a etapa", "05/03/2027"} << 0
+                                 << "Campeonato PAULISTA, evento 1A ETAPA de 05/03/2027 gravados";
+    QTest::newRow("event, impossible date") << "database" << QStringList{"evento", "@", "Paulista", "1a", "31/02/2027"}
+                                            << 64 << "Uso:";
+    QTest::newRow("event, no database") << "nothing" << QStringList{"evento", "@", "Paulista", "1a"} << 2
+                                        << "Banco de dados não encontrado";
 }
 
 void TestSchemaProcesses::toolCommands()
@@ -154,7 +162,16 @@ void TestSchemaProcesses::toolCommands()
     const Result r = runProgram(velardaDb(), args);
     QVERIFY2(r.code == code, qPrintable(QStringLiteral("%1: %2%3").arg(r.code).arg(r.out, r.err)));
     QVERIFY2((r.out + r.err).contains(message), qPrintable(r.out + r.err));
-    if (setup == QLatin1String("nothing") && code == 0) {
+    if (args.value(0) == QLatin1String("evento") && code == 0) {
+        // What the station's start-up lists (events joined to their
+        // championship), and a second event joining the same championship.
+        QCOMPARE(runProgram(velardaDb(), {"evento", path, "paulista", "2a etapa"}).code, 0);
+        const Result list = runProgram(m_isql, {"-q", "-u", "SYSDBA", "-p", "tracklamp", path},
+                                       "SELECT COUNT(DISTINCT c.CODIGO) || '/' || COUNT(*) FROM EVENTO e "
+                                       "JOIN CAMPEONATO c ON e.COD_CAMPEONATO = c.CODIGO;\n");
+        QVERIFY2(list.out.contains(QStringLiteral("1/2")), qPrintable(list.out + list.err));
+    }
+    if (setup == QLatin1String("nothing") && code == 0 && args.value(0) == QLatin1String("create")) {
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(runProgram(velardaDb(), {QStringLiteral("check"), path}).code, 0);
     }

@@ -77,11 +77,12 @@ QString compose(const RaceSnapshot &race, int lane)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString outboxEntry(const QDateTime &when, const LaneRun &run, int lane, const QString &text)
+QString outboxEntry(const QDateTime &when, const LaneRun &run, int lane, const QString &text, int codigo)
 {
-    return QStringLiteral("--- %1 | para: %2 | pista %3 ---\n%4\n\n")
+    const QString corrida = codigo > 0 ? QStringLiteral(" | corrida %1").arg(codigo) : QString();
+    return QStringLiteral("--- %1 | para: %2 | pista %3%4 ---\n%5\n\n")
         .arg(when.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), run.celular,
-             lane == 0 ? QStringLiteral("A") : QStringLiteral("B"), text);
+             lane == 0 ? QStringLiteral("A") : QStringLiteral("B"), corrida, text);
 }
 
 bool appendToOutbox(const QString &path, const QString &entry)

@@ -1,9 +1,15 @@
 #include "TfrmEnvioWhatsapp.h"
 
+#include "BdIni.h"
+#include "Connection.h"
+#include "CorridasGravadas.h"
 #include "DriverMessage.h"
+#include "ErrorHook.h"
+#include "SqlExec.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +27,9 @@ namespace {
 
 const QByteArray kConectado = QByteArrayLiteral("EnviaWhats:Conectado");
 const QByteArray kDesconectou = QByteArrayLiteral("EnviaWhats:Desconectou");
+// The highest run code already dealt with: sent, or told why it could not be.
+const QString kUltimoCodigo = QStringLiteral("envio/ultimo_codigo");
+int g_conexoes = 0;
 
 struct Row {
     const char *title;
@@ -125,9 +134,21 @@ TfrmEnvioWhatsapp::TfrmEnvioWhatsapp(const QString &folder, QWidget *parent)
         m_tmrReconecta.start();
     });
 
+    m_comBanco = QFile::exists(m_folder + QLatin1String(bdini::kFileName));
+    m_inicio = QDateTime::currentDateTime();
+    m_conexao = QStringLiteral("envio_whatsapp_%1").arg(++g_conexoes);
+
     refresh();
     tmrReconectaTimer();
 }
+
+TfrmEnvioWhatsapp::~TfrmEnvioWhatsapp()
+{
+    if (m_comBanco)
+        store::closeDatabase(m_conexao);
+}
+
+void TfrmEnvioWhatsapp::avisa(const QString &text) { memMensagens->appendPlainText(text + QLatin1Char('\n')); }
 
 void TfrmEnvioWhatsapp::setStatus(const QString &text) { lblSituacao->setText(text); }
 
@@ -163,6 +184,9 @@ void TfrmEnvioWhatsapp::onConnected()
     m_socket->write(kConectado);
     m_socket->flush();
     setStatus(QStringLiteral("Conectado a %1:%2").arg(m_socket->peerName()).arg(m_socket->peerPort()));
+    // The runs saved while the sender was closed or away get their messages now.
+    if (m_comBanco)
+        enviaGravadas();
 }
 
 void TfrmEnvioWhatsapp::onDisconnected()
@@ -207,9 +231,72 @@ void TfrmEnvioWhatsapp::refresh()
     }
 }
 
+bool TfrmEnvioWhatsapp::enviaGravadas()
+{
+    QSettings ini(m_folder + settingsFile(), QSettings::IniFormat);
+    const QString saida = m_folder + outboxFile();
+    try {
+        QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+        if (!db.isOpen()) {
+            const QStringList linhas = bdini::load(m_folder + QLatin1String(bdini::kFileName));
+            db = store::openDatabase(linhas.value(0).trimmed(), m_conexao);
+        }
+        // A fresh snapshot of the database for every look.
+        store::Transacao tx(db);
+        if (!ini.contains(kUltimoCodigo)) {
+            // The first start ever: the runs stored before it are history.
+            // A pair under way is stored after that moment and is not lost,
+            // even when the database answers only later.
+            ini.setValue(kUltimoCodigo, envio::ultimoCodigoAntes(db, m_inicio));
+            ini.sync();
+        }
+        const QSet<int> enviadas = envio::codigosNaSaida(saida);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const envio::CorridaGravada &c : envio::depoisDe(db, ini.value(kUltimoCodigo).toInt())) {
+            if (!enviadas.contains(c.codigo)) {
+                envio::CorridaGravada outra;
+                const bool temOutra = envio::parceiro(db, c, &outra);
+                const RaceSnapshot race = envio::snapshot(c, temOutra ? &outra : nullptr, m_board.snapshot());
+                const int lane = c.pista();
+                const QString text = driver_message::compose(race, lane);
+                if (race.lanes[lane].celular.isEmpty()) {
+                    avisa(QStringLiteral("Pista %1: %2 não tem celular cadastrado; mensagem não enviada.")
+                              .arg(lane == 0 ? QStringLiteral("A") : QStringLiteral("B"), c.piloto));
+                } else {
+                    const QString entry = driver_message::outboxEntry(now, race.lanes[lane], lane, text, c.codigo);
+                    if (!driver_message::appendToOutbox(saida, entry)) {
+                        // Kept for the next try: nothing after it is marked done.
+                        avisa(QStringLiteral("Não foi possível gravar em %1: a mensagem de %2 fica para a "
+                                             "próxima tentativa.")
+                                  .arg(saida, c.piloto));
+                        return false;
+                    }
+                    avisa(entry);
+                }
+            }
+            ini.setValue(kUltimoCodigo, c.codigo);
+            ini.sync();
+        }
+        tx.commit();
+    } catch (const VelardaError &e) {
+        avisa(QStringLiteral("Sem acesso ao banco de dados da cronometragem: %1\nAs mensagens das largadas "
+                             "gravadas serão geradas quando ele responder.")
+                  .arg(e.message()));
+        store::closeDatabase(m_conexao);
+        return false;
+    }
+    return true;
+}
+
 void TfrmEnvioWhatsapp::runSaved()
 {
     const RaceSnapshot &race = m_board.snapshot();
+    // Training runs are kept apart from the results; the hub is their source.
+    const bool treino = race.lanes[0].bateria == QLatin1String("T") || race.lanes[1].bateria == QLatin1String("T");
+    if (m_comBanco && !treino) {
+        enviaGravadas();
+        return;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     for (int lane = 0; lane < 2; ++lane) {
         const QString text = driver_message::compose(race, lane);
@@ -217,9 +304,8 @@ void TfrmEnvioWhatsapp::runSaved()
             continue;
         const LaneRun &run = race.lanes[lane];
         if (run.celular.isEmpty()) {
-            memMensagens->appendPlainText(
-                QStringLiteral("Pista %1: %2 não tem celular cadastrado; mensagem não gerada.\n")
-                    .arg(lane == 0 ? QStringLiteral("A") : QStringLiteral("B"), run.piloto));
+            avisa(QStringLiteral("Pista %1: %2 não tem celular cadastrado; mensagem não enviada.")
+                      .arg(lane == 0 ? QStringLiteral("A") : QStringLiteral("B"), run.piloto));
             continue;
         }
         const QString entry = driver_message::outboxEntry(now, run, lane, text);

@@ -5,6 +5,7 @@
 #include "HubStream.h"
 #include "RaceBoard.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -24,6 +25,7 @@ public:
 
     static QString settingsFile() { return QStringLiteral("envio_whatsapp.ini"); }
     static QString outboxFile() { return QStringLiteral("saida_whatsapp.txt"); }
+    ~TfrmEnvioWhatsapp() override;
 
 public slots:
     void btnConectarClick();
@@ -38,13 +40,22 @@ private:
     void onReadyRead();
     void refresh();
     void runSaved();
+    // Every stored run the outbox does not hold yet gets its message; false
+    // when the database could not be read (the runs wait for the next try).
+    bool enviaGravadas();
     void setStatus(const QString &text);
+    void avisa(const QString &text);
 
     QString m_folder;
     QTcpSocket *m_socket;
     QTimer m_tmrReconecta;
     HubStream m_stream;
     RaceBoard m_board;
+    // With the station's "bd.ini" beside it the messages come from the
+    // stored runs; without it, from the hub alone.
+    bool m_comBanco = false;
+    QString m_conexao;
+    QDateTime m_inicio;  // when this sender started
 
     QLineEdit *edtServidor;
     QSpinBox *edtPorta;

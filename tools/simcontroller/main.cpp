@@ -1,5 +1,6 @@
 // velarda-simcontroller: a timing controller for demos, training and tests.
 
+#include "CommandLineInfo.h"
 #include "JournalReplay.h"
 #include "SimController.h"
 #include "TerminationSignals.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     termination::block();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velarda-simcontroller"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(cli::version()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -21,6 +23,7 @@ int main(int argc, char **argv)
         "tempo de lâmpadas, modo de largada, brilho e textos dos placares) e envia\n"
         "os avisos e os tempos de uma largada como o controlador real."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption ptyLink(QStringLiteral("pty-link"),
         QStringLiteral("Cria um pseudo-terminal e um link CAMINHO para o lado que a estação abre."),
         QStringLiteral("CAMINHO"));

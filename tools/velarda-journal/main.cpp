@@ -2,6 +2,7 @@
 // a saved run, from the station's journal, with the station's reading of
 // each message; for a disputed time, a sensor fault or a crash.
 
+#include "CommandLineInfo.h"
 #include "ProgramFolder.h"
 #include "RunExchange.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velarda-journal"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(cli::version()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -23,6 +25,7 @@ int main(int argc, char **argv)
         "Exemplos: velarda-journal --codigo 812\n"
         "          velarda-journal --carro 1234 --bateria 2 --exportar largada.txt"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption codigo(QStringLiteral("codigo"),
         QStringLiteral("CODIGO da largada (RESULTADOS, RESULT_TREINOS ou DESCLASSICADOS)."), QStringLiteral("N"));
     const QCommandLineOption carro(QStringLiteral("carro"), QStringLiteral("Número do carro (placa)."),

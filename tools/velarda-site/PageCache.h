@@ -1,7 +1,8 @@
 #pragma once
-// Rendered pages kept by address, each tied to the account whose records it
-// shows. A post for an account makes that account's pages and the start page
-// (which lists every account) stale; nothing else. Pages are read from many
+// Rendered pages kept by address, each tied to the station database whose
+// records it shows (`conta`: the site's number for it, c= in the address). A
+// post from a database makes that database's pages and the start page (which
+// lists every database) stale; nothing else. Pages are read from many
 // threads; a page rendered from data that changed meanwhile is not kept.
 
 #include "HttpTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Several site processes on one PostgreSQL database, on one machine or many:
 // through the database's own notifications each tells the others which
-// account a post changed (their kept pages of it go), and the one that
+// station database a post changed (their kept pages of it go), and the one that
 // follows the station's hub passes on every new live board.
 
 #include <QByteArray>
@@ -20,11 +20,11 @@ public:
     bool liga(const QSqlDatabase &db);
     bool ligado() const { return m_ligado; }
 
-    void postou(int conta);
+    void postou(int fonte);  // the site's number for the posting database
     void aoVivo(const QByteArray &json);
 
 signals:
-    void mudou(int conta);
+    void mudou(int fonte);
     void quadro(const QByteArray &json);
 
 private:

@@ -1,191 +1,376 @@
 #include "SitePages.h"
 
 #include "Formats.h"
+#include "Html.h"
 
+#include <QDateTime>
 #include <QUrlQuery>
+#include <cmath>
 
 namespace site::pagina {
 
 namespace {
 
-QString esc(const QString &t) { return t.toHtmlEscaped(); }
+using Params = QList<QPair<QString, QString>>;
 
-QString url(const char *caminho, const QList<QPair<QString, QString>> &params)
+// Attribute values are escaped by the builder: the address goes in plain.
+QString url(const char *caminho, const Params &params)
 {
     QUrlQuery q;
     for (const auto &p : params)
         q.addQueryItem(p.first, QString::fromLatin1(QUrl::toPercentEncoding(p.second)));
-    return esc(QLatin1String(caminho) + QLatin1Char('?') + q.toString(QUrl::FullyEncoded));
+    return QLatin1String(caminho) + QLatin1Char('?') + q.toString(QUrl::FullyEncoded);
 }
 
-QString urlEvento(int conta, int codigo)
-{
-    return url("/evento", {{QStringLiteral("c"), QString::number(conta)}, {QStringLiteral("e"), QString::number(codigo)}});
-}
+QString n(int v) { return QString::number(v); }
 
+QString urlEvento(int conta, int codigo) { return url("/evento", {{"c", n(conta)}, {"e", n(codigo)}}); }
 QString urlCarro(int conta, int evento, int veiculo)
 {
-    return url("/carro", {{QStringLiteral("c"), QString::number(conta)},
-                          {QStringLiteral("e"), QString::number(evento)},
-                          {QStringLiteral("v"), QString::number(veiculo)}});
+    return url("/carro", {{"c", n(conta)}, {"e", n(evento)}, {"v", n(veiculo)}});
+}
+QString urlCorrida(int conta, int codigo) { return url("/corrida", {{"c", n(conta)}, {"r", n(codigo)}}); }
+
+QByteArray documento(const QString &titulo, const Html &corpo)
+{
+    Html h;
+    h.fixo("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")
+        .el("title", titulo)
+        .fixo("<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">"
+              "<link rel=\"stylesheet\" href=\"/estilo.css\"></head><body>"
+              "<header><a href=\"/\">Resultados</a> <a class=\"vivo\" href=\"/ao-vivo\">AO VIVO</a></header><main>")
+        .junta(corpo)
+        .fixo("</main></body></html>\n");
+    return h.str().toUtf8();
 }
 
-QByteArray documento(const QString &titulo, const QString &corpo)
+void formBusca(Html &h, const EventoPagina &e, const QString &numero)
 {
-    return (QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
-                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                           "<title>") +
-            esc(titulo) +
-            QStringLiteral("</title><link rel=\"stylesheet\" href=\"/estilo.css\"></head><body>"
-                           "<header><a href=\"/\">Resultados</a> <a class=\"vivo\" href=\"/ao-vivo\">AO VIVO</a>"
-                           "</header><main>") +
-            corpo + QStringLiteral("</main></body></html>\n"))
-        .toUtf8();
+    h.abre("form", {{"class", "busca"}, {"action", "/busca"}, {"method", "get"}})
+        .abre("input", {{"type", "hidden"}, {"name", "c"}, {"value", n(e.conta)}})
+        .abre("input", {{"type", "hidden"}, {"name", "e"}, {"value", n(e.codigo)}})
+        .abre("input", {{"name", "n"},
+                        {"inputmode", "numeric"},
+                        {"placeholder", QStringLiteral("Nº do carro")},
+                        {"value", numero},
+                        {"aria-label", QStringLiteral("Número do carro")}})
+        .el("button", QStringLiteral("Buscar"))
+        .fecha("form");
 }
 
-QString formBusca(const EventoPagina &e, const QString &numero)
+void cabecalhoEvento(Html &h, const EventoPagina &e)
 {
-    return QStringLiteral("<form class=\"busca\" action=\"/busca\" method=\"get\">"
-                          "<input type=\"hidden\" name=\"c\" value=\"%1\"><input type=\"hidden\" name=\"e\" value=\"%2\">"
-                          "<input name=\"n\" inputmode=\"numeric\" placeholder=\"Nº do carro\" value=\"%3\" "
-                          "aria-label=\"Número do carro\"><button>Buscar</button></form>")
-        .arg(e.conta)
-        .arg(e.codigo)
-        .arg(esc(numero));
+    h.el("h1", e.ev.evento)
+        .abre("p", {{"class", "sub"}})
+        .texto(e.campeonato)
+        .fixo("<br>")
+        .texto(fmt::dateForm(e.ev.data) + QStringLiteral(" · ") + e.ev.local)
+        .fecha("p");
 }
 
-QString cabecalhoEvento(const EventoPagina &e)
+// Signed gap between two values of the ranking.
+QString diferenca(double valor, bool lancada)
 {
-    return QStringLiteral("<h1>%1</h1><p class=\"sub\">%2<br>%3 · %4</p>")
-        .arg(esc(e.ev.evento), esc(e.campeonato), esc(fmt::dateForm(e.ev.data)), esc(e.ev.local));
+    if (lancada)
+        return velocidade(valor);
+    const double r = fmt::roundTo(valor, 3);
+    return (r < 0 ? QStringLiteral("-") : QString()) + tempo(std::fabs(r));
+}
+
+QString totalDaCorrida(const CarroCorrida &r)
+{
+    // A jump start's time is the station's 99.999 filler, not a result.
+    if (r.status == QLatin1String("Queimou"))
+        return QStringLiteral("QUEIMOU");
+    return tempo(r.tfinal);
+}
+
+QString quando(const QString &alterado)
+{
+    const QDateTime t = QDateTime::fromString(alterado, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
+}
+
+struct Mudanca {
+    QString campo, antes, depois;
+};
+
+// What a reader of the earlier copy sees changed in the later one.
+QList<Mudanca> mudancas(const CarroCorrida &a, const CarroCorrida &b)
+{
+    const auto bateria = [](const QString &v) { return v == QLatin1String("T") ? QStringLiteral("Treino") : v; };
+    const QList<Mudanca> todas{
+        {QStringLiteral("Situação"), a.status, b.status},
+        {QStringLiteral("Categoria"), a.categoria, b.categoria},
+        {QStringLiteral("Bateria"), bateria(a.bateria), bateria(b.bateria)},
+        {QStringLiteral("Lado"), a.lado, b.lado},
+        {QStringLiteral("Total"), totalDaCorrida(a), totalDaCorrida(b)},
+        {QStringLiteral("Reação"), tempo(a.reacao), tempo(b.reacao)},
+        {QStringLiteral("60 pés"), tempo(a.tpes), tempo(b.tpes)},
+        {QStringLiteral("Parcial 1"), tempo(a.t50), tempo(b.t50)},
+        {QStringLiteral("Parcial 2"), tempo(a.t100), tempo(b.t100)},
+        {QStringLiteral("Pista"), tempo(a.tpista), tempo(b.tpista)},
+        {QStringLiteral("Vel. final"), velocidade(a.velFinal), velocidade(b.velFinal)},
+        {QStringLiteral("Penalização"), tempo(a.tpenalizacao), tempo(b.tpenalizacao)},
+    };
+    QList<Mudanca> out;
+    for (const Mudanca &m : todas)
+        if (m.antes != m.depois)
+            out << m;
+    return out;
+}
+
+void correcoes(Html &h, const CarroCorrida &r)
+{
+    if (r.anteriores.isEmpty())
+        return;
+    QList<CarroCorrida> versoes = r.anteriores;
+    versoes << r;
+    h.abre("div", {{"class", "correcao"}});
+    for (qsizetype i = 1; i < versoes.size(); ++i) {
+        const CarroCorrida &depois = versoes[i];
+        const QString em = quando(depois.alterado);
+        h.abre("p").el("b", QStringLiteral("Corrigida"));
+        if (!em.isEmpty())
+            h.texto(QStringLiteral(" em ") + em);
+        h.fecha("p");
+        const QList<Mudanca> lista = mudancas(versoes[i - 1], depois);
+        if (!lista.isEmpty()) {
+            h.abre("ul");
+            for (const Mudanca &m : lista)
+                h.el("li", m.campo + QStringLiteral(": ") + (m.antes.isEmpty() ? QStringLiteral("—") : m.antes) +
+                               QStringLiteral(" → ") + (m.depois.isEmpty() ? QStringLiteral("—") : m.depois));
+            h.fecha("ul");
+        }
+        if (!depois.motivo.isEmpty())
+            h.abre("p").texto(QStringLiteral("Motivo: ")).texto(depois.motivo).fecha("p");
+    }
+    h.fecha("div");
+}
+
+void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
+{
+    const bool valida = r.status == QLatin1String("Valido");
+    h.abre("article", {{"class", valida ? QStringLiteral("passada") : QStringLiteral("passada invalida")},
+                       {"id", QStringLiteral("r") + n(r.codigo)}})
+        .abre("h2")
+        .el("span", r.hora)
+        .texto(QLatin1Char(' ') + r.categoria + QStringLiteral(" · Bateria ") +
+               (r.bateria == QLatin1String("T") ? QStringLiteral("Treino") : r.bateria) + QStringLiteral(" · ") +
+               r.lado)
+        .fecha("h2")
+        .abre("p", {{"class", "total"}})
+        .texto(totalDaCorrida(r) + QLatin1Char(' '))
+        .el("small", r.status)
+        .fecha("p")
+        .abre("dl");
+    const QList<QPair<QString, QString>> valores{
+        {QStringLiteral("Reação"), tempo(r.reacao)},  {QStringLiteral("60 pés"), tempo(r.tpes)},
+        {QStringLiteral("Parcial 1"), tempo(r.t50)}, {QStringLiteral("Parcial 2"), tempo(r.t100)},
+        {QStringLiteral("Pista"), tempo(r.tpista)},  {QStringLiteral("Vel. final"), velocidade(r.velFinal)}};
+    for (const auto &v : valores)
+        h.abre("div").el("dt", v.first).el("dd", v.second).fecha("div");
+    h.fecha("dl");
+    // A reason given before the first publication has no correction to go with.
+    if (r.anteriores.isEmpty() && !r.motivo.isEmpty())
+        h.abre("p", {{"class", "motivo"}}).texto(QStringLiteral("Motivo: ")).texto(r.motivo).fecha("p");
+    correcoes(h, r);
+    if (ligaCorrida && !r.anteriores.isEmpty())
+        h.abre("p").el("a", QStringLiteral("Página desta passada"), {{"href", urlCorrida(conta, r.codigo)}}).fecha("p");
+    h.fecha("article");
 }
 
 }  // namespace
 
-QString tempo(const QVariant &v) { return v.isNull() ? QString() : fmt::printedMinutesForm(v.toDouble()); }
+QString tempo(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    // The printed form with the comma, without the paper's leading zero: "9,870" as on the live page.
+    QString t = fmt::printedMinutesForm(v.toDouble()).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (t.size() > 1 && t[0] == QLatin1Char('0') && t[1].isDigit())
+        t.remove(0, 1);
+    return t;
+}
+
+QString velocidade(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    const double k = v.toDouble();
+    if (!std::isfinite(k) || std::fabs(k) >= fmt::kMaiorValor)
+        return fmt::kForaDeAlcance;
+    return QString::number(qint64(fmt::roundTo(k, 0)));
+}
 
 QByteArray inicio(const QList<CampeonatoResumo> &campeonatos)
 {
-    QString corpo = QStringLiteral("<h1>Campeonatos</h1>");
+    Html h;
+    h.el("h1", QStringLiteral("Campeonatos"));
     if (campeonatos.isEmpty())
-        corpo += QStringLiteral("<p>Nenhum resultado publicado ainda.</p>");
+        h.el("p", QStringLiteral("Nenhum resultado publicado ainda."));
     for (const CampeonatoResumo &c : campeonatos) {
-        corpo += QStringLiteral("<section><h2>%1</h2>").arg(esc(c.campeonato));
+        h.abre("section").el("h2", c.campeonato);
         if (!c.patrocinador.isEmpty())
-            corpo += QStringLiteral("<p class=\"sub\">%1</p>").arg(esc(c.patrocinador));
-        corpo += QStringLiteral("<ul class=\"lista\">");
+            h.el("p", c.patrocinador, {{"class", "sub"}});
+        if (!c.detalhes.isEmpty())
+            h.el("p", c.detalhes, {{"class", "detalhes"}});
+        h.abre("ul", {{"class", "lista"}});
         for (const EventoResumo &e : c.eventos)
-            corpo += QStringLiteral("<li><a href=\"%1\"><b>%2</b><span>%3 · %4</span></a></li>")
-                         .arg(urlEvento(e.conta, e.codigo), esc(e.evento), esc(fmt::dateForm(e.data)), esc(e.local));
+            h.abre("li")
+                .abre("a", {{"href", urlEvento(e.conta, e.codigo)}})
+                .el("b", e.evento)
+                .el("span", fmt::dateForm(e.data) + QStringLiteral(" · ") + e.local)
+                .fecha("a")
+                .fecha("li");
         if (c.eventos.isEmpty())
-            corpo += QStringLiteral("<li>Nenhum evento.</li>");
-        corpo += QStringLiteral("</ul></section>");
+            h.el("li", QStringLiteral("Nenhum evento."));
+        h.fecha("ul").fecha("section");
     }
-    return documento(QStringLiteral("Resultados"), corpo);
+    return documento(QStringLiteral("Resultados"), h);
 }
 
 QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &categorias)
 {
-    QString corpo = cabecalhoEvento(e) + formBusca(e, QString());
-    QString indice, secoes;
+    const bool lancada = e.ev.lancada;
+    Html corpo, indice, secoes;
+    cabecalhoEvento(corpo, e);
+    formBusca(corpo, e, QString());
     for (const classif::Categoria &cat : categorias) {
         if (cat.veiculos.isEmpty())
             continue;
-        indice += QStringLiteral("<a href=\"#cat%1\">%2</a>").arg(cat.codigo).arg(esc(cat.sigla));
-        QList<double> valores;
-        for (const classif::Veiculo &v : cat.veiculos)
-            valores << v.valor;
-        const QList<classif::Marca> marcas = classif::marcas(valores);
-        secoes += QStringLiteral("<section id=\"cat%1\"><h2>%2</h2><table class=\"classif\"><thead><tr>"
-                                 "<th>Pos</th><th>Carro</th><th>Total</th><th>Dif.</th></tr></thead><tbody>")
-                      .arg(cat.codigo)
-                      .arg(esc(cat.legenda()));
+        const QString ancora = QStringLiteral("cat") + n(cat.codigo);
+        indice.el("a", cat.sigla, {{"href", QLatin1Char('#') + ancora}});
+        secoes.abre("section", {{"id", ancora}})
+            .el("h2", cat.legenda())
+            .abre("table", {{"class", "classif"}})
+            .abre("thead")
+            .abre("tr")
+            .el("th", QStringLiteral("Pos"))
+            .el("th", QStringLiteral("Carro"))
+            .el("th", lancada ? QStringLiteral("Vel.") : QStringLiteral("Total"))
+            .el("th", QStringLiteral("Dif."))
+            .fecha("tr")
+            .fecha("thead")
+            .abre("tbody");
+        const classif::Veiculo *anterior = nullptr;
         for (int i = 0; i < cat.veiculos.size(); ++i) {
             const classif::Veiculo &v = cat.veiculos[i];
-            secoes += QStringLiteral("<tr><td class=\"pos\">%1</td><td><a href=\"%2\"><b>#%3</b> %4</a>"
-                                     "<small>%5</small></td><td class=\"t\">%6<small>R %7 + P %8</small></td>"
-                                     "<td class=\"d\">%9<small>%10</small></td></tr>")
-                          .arg(esc(marcas[i].posicao), urlCarro(e.conta, e.codigo, v.codVeiculo), esc(v.placa),
-                               esc(v.piloto), esc(v.veiculo), esc(classif::total(v.valor, false)),
-                               esc(v.melhorReacao.isNull() ? QString() : fmt::timeMask(v.melhorReacao.toDouble())),
-                               esc(v.melhorPista.isNull() ? QString() : fmt::timeMask(v.melhorPista.toDouble())),
-                               esc(marcas[i].lider))
-                          .arg(esc(marcas[i].anterior));
+            const classif::Veiculo &lider = cat.veiculos.first();
+            secoes.abre("tr").el("td", n(i + 1) + QChar(0x00B0), {{"class", "pos"}}).abre("td");
+            // A run can arrive before its car (the car refused or still on its
+            // way): no number to show and no page to link to.
+            if (v.placa.isEmpty() && v.piloto.isEmpty())
+                secoes.el("i", QStringLiteral("carro ainda não publicado"));
+            else
+                secoes.abre("a", {{"href", urlCarro(e.conta, e.codigo, v.codVeiculo)}})
+                    .el("b", QLatin1Char('#') + v.placa)
+                    .texto(QLatin1Char(' ') + v.piloto)
+                    .fecha("a")
+                    .el("small", v.veiculo);
+            secoes.fecha("td").abre("td", {{"class", "t"}});
+            if (lancada) {
+                secoes.texto(velocidade(v.valor) + QStringLiteral(" km/h"));
+            } else {
+                secoes.texto(tempo(v.valor))
+                    .el("small", QStringLiteral("R ") + tempo(v.melhorReacao) + QStringLiteral(" + P ") +
+                                     tempo(v.melhorPista));
+            }
+            secoes.fecha("td")
+                .abre("td", {{"class", "d"}})
+                .texto(diferenca(v.valor - lider.valor, lancada))
+                .el("small", diferenca(v.valor - (anterior ? anterior->valor : v.valor), lancada))
+                .fecha("td")
+                .fecha("tr");
+            anterior = &v;
         }
-        secoes += QStringLiteral("</tbody></table></section>");
+        secoes.fecha("tbody").fecha("table").fecha("section");
     }
-    if (secoes.isEmpty())
-        secoes = QStringLiteral("<p>Nenhuma passada válida ainda.</p>");
+    if (secoes.vazio())
+        secoes.el("p", QStringLiteral("Nenhuma passada válida ainda."));
     else
-        corpo += QStringLiteral("<nav class=\"cats\">") + indice + QStringLiteral("</nav>");
-    corpo += QStringLiteral("<p class=\"nota\">Classificação por tempo total (R+P). Dif.: para o líder e, abaixo, "
-                            "para o anterior. Resultados extra-oficiais, sujeitos a desclassificação.</p>");
-    return documento(e.ev.evento, corpo + secoes);
+        corpo.abre("nav", {{"class", "cats"}}).junta(indice).fecha("nav");
+    corpo.el("p",
+             lancada ? QStringLiteral("Largada lançada: classificação pela maior velocidade final. Dif.: para o "
+                                      "líder e, abaixo, para o anterior. Resultados extra-oficiais, sujeitos a "
+                                      "desclassificação.")
+                     : QStringLiteral("Classificação por tempo total (R+P). Dif.: para o líder e, abaixo, para o "
+                                      "anterior. Resultados extra-oficiais, sujeitos a desclassificação."),
+             {{"class", "nota"}});
+    return documento(e.ev.evento, corpo.junta(secoes));
 }
 
 QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c)
 {
     Q_UNUSED(codVeiculo);
-    QString corpo = QStringLiteral("<p class=\"sub\"><a href=\"%1\">%2</a></p><h1>#%3 %4</h1><p class=\"sub\">%5")
-                        .arg(urlEvento(e.conta, e.codigo), esc(e.ev.evento), esc(c.placa), esc(c.piloto),
-                             esc(c.veiculo));
-    if (!c.cidade.isEmpty())
-        corpo += QStringLiteral(" · ") + esc(c.cidade);
-    if (!c.equipe.isEmpty())
-        corpo += QStringLiteral(" · ") + esc(c.equipe);
-    corpo += QStringLiteral("</p>");
+    Html h;
+    h.abre("p", {{"class", "sub"}}).el("a", e.ev.evento, {{"href", urlEvento(e.conta, e.codigo)}}).fecha("p");
+    h.el("h1", QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto);
+    QString sub = c.veiculo;
+    for (const QString &s : {c.cidade, c.equipe})
+        if (!s.isEmpty())
+            sub += QStringLiteral(" · ") + s;
+    h.el("p", sub, {{"class", "sub"}});
+    if (!c.detalhes.isEmpty())
+        h.el("p", c.detalhes, {{"class", "detalhes"}});
     if (c.corridas.isEmpty())
-        corpo += QStringLiteral("<p>Nenhuma passada neste evento.</p>");
-    for (const CarroCorrida &r : c.corridas) {
-        auto t = [](const QVariant &v) { return v.isNull() ? QString() : fmt::timeMask(v.toDouble()); };
-        const bool valida = r.status == QLatin1String("Valido");
-        corpo += QStringLiteral("<article class=\"passada%1\"><h3><span>%2</span> %3 · Bateria %4 · %5</h3>"
-                                "<p class=\"total\">%6 <small>%7</small></p><dl>")
-                     .arg(valida ? QString() : QStringLiteral(" invalida"), esc(r.hora), esc(r.categoria),
-                          esc(r.bateria == QLatin1String("T") ? QStringLiteral("Treino") : r.bateria), esc(r.lado),
-                          esc(tempo(r.tfinal)), esc(r.status));
-        const QList<QPair<QString, QString>> valores{
-            {QStringLiteral("Reação"), t(r.reacao)},  {QStringLiteral("60 pés"), t(r.tpes)},
-            {QStringLiteral("Parcial 1"), t(r.t50)}, {QStringLiteral("Parcial 2"), t(r.t100)},
-            {QStringLiteral("Pista"), t(r.tpista)},  {QStringLiteral("Vel. final"),
-                                                      r.velFinal.isNull() ? QString() : fmt::speedMask(r.velFinal.toDouble())}};
-        for (const auto &v : valores)
-            corpo += QStringLiteral("<div><dt>%1</dt><dd>%2</dd></div>").arg(esc(v.first), esc(v.second));
-        corpo += QStringLiteral("</dl></article>");
-    }
-    return documento(QStringLiteral("#") + c.placa + QStringLiteral(" ") + c.piloto, corpo);
+        h.el("p", QStringLiteral("Nenhuma passada neste evento."));
+    for (const CarroCorrida &r : c.corridas)
+        artigo(h, e.conta, r, true);
+    return documento(QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto, h);
+}
+
+QByteArray corrida(const CorridaPagina &c)
+{
+    const EventoPagina &e = c.evento;
+    Html h;
+    h.abre("p", {{"class", "sub"}})
+        .el("a", e.ev.evento, {{"href", urlEvento(e.conta, e.codigo)}})
+        .texto(QStringLiteral(" · "))
+        .el("a", QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto,
+            {{"href", urlCarro(e.conta, e.codigo, c.corrida.codVeiculo)}})
+        .fecha("p");
+    h.el("h1", QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto);
+    h.el("p", c.veiculo, {{"class", "sub"}});
+    artigo(h, e.conta, c.corrida, false);
+    return documento(QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto, h);
 }
 
 QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados)
 {
-    QString corpo = cabecalhoEvento(e) + formBusca(e, numero);
+    Html h;
+    cabecalhoEvento(h, e);
+    formBusca(h, e, numero);
     if (achados.isEmpty())
-        corpo += QStringLiteral("<p>Nenhum carro com o número %1.</p>").arg(esc(numero));
-    corpo += QStringLiteral("<ul class=\"lista\">");
+        h.el("p", QStringLiteral("Nenhum carro com o número ") + numero + QLatin1Char('.'));
+    h.abre("ul", {{"class", "lista"}});
     for (const auto &a : achados)
-        corpo += QStringLiteral("<li><a href=\"%1\"><b>%2</b></a></li>")
-                     .arg(urlCarro(e.conta, e.codigo, a.first), esc(a.second));
-    corpo += QStringLiteral("</ul>");
-    return documento(QStringLiteral("Busca"), corpo);
+        h.abre("li").abre("a", {{"href", urlCarro(e.conta, e.codigo, a.first)}}).el("b", a.second).fecha("a").fecha("li");
+    h.fecha("ul");
+    return documento(QStringLiteral("Busca"), h);
 }
 
 QByteArray naoAchado(const QString &texto)
 {
-    return documento(texto, QStringLiteral("<h1>%1</h1><p><a href=\"/\">Voltar ao início</a></p>").arg(esc(texto)));
+    Html h;
+    h.el("h1", texto).fixo("<p><a href=\"/\">Voltar ao início</a></p>");
+    return documento(texto, h);
 }
 
 QByteArray aoVivo()
 {
-    return documento(
-        QStringLiteral("Ao vivo"),
-        QStringLiteral(
-            "<h1 id=\"titulo\">Ao vivo</h1><p class=\"sub\" id=\"evento\"></p>"
-            "<p id=\"conexao\" class=\"aviso\">Conectando…</p>"
-            "<div id=\"arvore\" class=\"arvore\"><span id=\"luzA\"></span><b id=\"fase\">—</b><span id=\"luzB\"></span></div>"
-            "<div class=\"pistas\">"
-            "<section class=\"pista\" id=\"pistaA\"><h2>Esquerda</h2></section>"
-            "<section class=\"pista\" id=\"pistaB\"><h2>Direita</h2></section>"
-            "</div><script src=\"/ao-vivo.js\"></script>"));
+    Html h;
+    h.fixo("<h1 id=\"titulo\">Ao vivo</h1><p class=\"sub\" id=\"evento\"></p>"
+           "<noscript><p class=\"aviso\">Esta página precisa de JavaScript para acompanhar a pista ao vivo. "
+           "Ative o JavaScript no navegador ou veja os <a href=\"/\">resultados publicados</a>.</p></noscript>"
+           "<p id=\"conexao\" class=\"aviso\">Conectando…</p>"
+           "<div id=\"arvore\" class=\"arvore\"><span id=\"luzA\"></span><b id=\"fase\">—</b><span id=\"luzB\"></span></div>"
+           "<div class=\"pistas\">"
+           "<section class=\"pista\" id=\"pistaA\"><h2>Esquerda</h2></section>"
+           "<section class=\"pista\" id=\"pistaB\"><h2>Direita</h2></section>"
+           "</div><script src=\"/ao-vivo.js\"></script>");
+    return documento(QStringLiteral("Ao vivo"), h);
 }
 
 }  // namespace site::pagina

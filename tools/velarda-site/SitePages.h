@@ -1,6 +1,7 @@
 #pragma once
 // The public pages, phone first: plain HTML over the site's own style sheet,
-// every stored text escaped on its way out.
+// built from the store's data alone (data in, page bytes out), every stored
+// text escaped on its way out.
 
 #include "SiteStore.h"
 
@@ -12,11 +13,15 @@ namespace site::pagina {
 QByteArray inicio(const QList<CampeonatoResumo> &campeonatos);
 QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &categorias);
 QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c);
+QByteArray corrida(const CorridaPagina &c);
 QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados);
 QByteArray naoAchado(const QString &texto);
 QByteArray aoVivo();
 
-// "09.870" / "1:05.123", empty for a null time.
+// The site's one form of a time, as the live page shows it: "9,870",
+// "1:05,123"; empty for a null time.
 QString tempo(const QVariant &v);
+// Speeds in whole km/h, as the station publishes them: "153".
+QString velocidade(const QVariant &v);
 
 }  // namespace site::pagina

@@ -14,7 +14,7 @@ namespace site {
 // Larger bodies are refused unread: a station's biggest record is far below.
 constexpr qsizetype kMaxBody = 16 * 1024;
 
-enum class Tipo { Inteiro, Texto, Real, Data, Hora };
+enum class Tipo { Inteiro, Texto, Real, Data, Hora, DataHora, SimNao };
 
 struct Campo {
     const char *nome;   // as posted
@@ -27,6 +27,9 @@ struct Especie {
     const char *caminho;  // "/server/cad_resultado.php"
     const char *tabela;   // the site's table, named as the station's
     QList<Campo> campos;  // after cadastra, MM_insert and CONTROLEWEB
+    // Sent after them by our own stations only, each optional: the
+    // revision's time and, by kind, the run's reason or the start mode.
+    QList<Campo> extras;
 };
 
 const QList<Especie> &especies();
@@ -37,12 +40,17 @@ struct Registro {
     const Especie *especie = nullptr;
     QString conta;                            // CONTROLEWEB
     int codigo = 0;
+    // The station database's identity and the record's revision in it; empty
+    // and 0 for the design's form, whose first copy of a key is kept.
+    QString base;
+    int versao = 0;
     QList<QPair<QString, QVariant>> colunas;  // lower-case column names; null for an empty value
 };
 
 // Splits an application/x-www-form-urlencoded body over Windows-1252 bytes.
-// False with *erro on a bad escape, a byte the code page does not define, or
-// a control character.
+// False with *erro (Portuguese, naming the field) on a bad escape, a byte the
+// code page does not define, or a control character; a value may hold line
+// breaks (CR, LF), a name may not.
 bool decodificaForm(const QByteArray &body, QList<QPair<QString, QString>> *campos, QString *erro);
 
 // Reads one record post; false with *erro (Portuguese) when a field is

@@ -103,6 +103,7 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
     }
     m_css = guardavel(feita("text/css; charset=utf-8", recurso("estilo.css")));
     m_js = guardavel(feita("text/javascript; charset=utf-8", recurso("ao-vivo.js")));
+    m_favicon = guardavel(feita("image/svg+xml", recurso("favicon.svg")));
     m_paginaAoVivo = guardavel(html(pagina::aoVivo()));
     m_naoAchada = guardavel(html(pagina::naoAchado(QStringLiteral("Página não encontrada")), 404));
     publicaAoVivo();
@@ -213,6 +214,9 @@ Resposta SiteServer::pagina(const QByteArray &chave, int conta, const std::funct
 
 Resposta SiteServer::atende(const Pedido &p)
 {
+    // A station reads the first line of what it gets under /server/; a browser, a page.
+    if (p.caminho.startsWith("/server/") && !(p.metodo == "POST" && ehPost(p.caminho)))
+        return texto(QStringLiteral("erro: endereço desconhecido"), 404);
     if (p.metodo == "POST") {
         if (p.caminho == "/ao-vivo/estacao")
             return recebeAoVivo(p);
@@ -253,6 +257,15 @@ Resposta SiteServer::atende(const Pedido &p)
             return html(pagina::busca(e, n, m_banco.busca(e, n)));
         });
     }
+    if (c == "/corrida") {
+        const int conta = numero(p, "c"), r = numero(p, "r");
+        return pagina("/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta, [this, conta, r] {
+            const CorridaPagina cp = m_banco.corrida(conta, r);
+            if (!cp.achado)
+                return html(pagina::naoAchado(QStringLiteral("Passada não encontrada")), 404);
+            return html(pagina::corrida(cp));
+        });
+    }
     if (c == "/ao-vivo")
         return Resposta{m_paginaAoVivo, {}};
     if (c == "/ao-vivo/estado") {
@@ -265,6 +278,8 @@ Resposta SiteServer::atende(const Pedido &p)
         return Resposta{m_css, {}};
     if (c == "/ao-vivo.js")
         return Resposta{m_js, {}};
+    if (c == "/favicon.svg")
+        return Resposta{m_favicon, {}};
     return Resposta{m_naoAchada, {}};
 }
 
@@ -278,8 +293,9 @@ Resposta SiteServer::recebe(const Pedido &req)
         return texto(QStringLiteral("erro: envio grande demais"), 413);
     if (!req.cabecalho("content-type").toLower().startsWith("application/x-www-form-urlencoded"))
         return texto(QStringLiteral("erro: formulário esperado"), 415);
+    // Tells our own stations they may send the database's identity and revisions.
     if (req.caminho == "/server/online.html")
-        return texto(QStringLiteral("ok"));
+        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: 1\r\n");
     const Especie *e = especie(QString::fromLatin1(req.caminho));
     Registro r;
     QString erro;
@@ -292,10 +308,12 @@ Resposta SiteServer::recebe(const Pedido &req)
     return naLoja([&]() -> Resposta {
         try {
             const SiteStore::Resultado res = m_banco.grava(numeroConta, r);
-            // Whatever the verdict, the account's pages are made again from the
-            // database: cheaper than working out which of them a record touches.
-            m_cache.muda(numeroConta);
-            m_cluster.postou(numeroConta);
+            // Pages name the posting database by its own number. Whatever the
+            // verdict, that database's pages are made again: cheaper than working
+            // out which of them a record touches.
+            const int fonte = m_banco.fonte(numeroConta, r.base);
+            m_cache.muda(fonte);
+            m_cluster.postou(fonte);
             return texto(res == SiteStore::Resultado::Novo ? QStringLiteral("ok") : QStringLiteral("existe"));
         } catch (const VelardaError &ex) {
             qWarning("%s", qPrintable(ex.message()));

@@ -33,7 +33,7 @@ struct Opcoes {
     QString hubHost;             // empty: no live feed
     quint16 hubPorta = 3335;     // the hub's port for the station's own feed alone
     double postsPorSegundo = 100; // per client, after a burst of `rajada` (a whole event's runs)
-    int rajada = 1000;
+    int rajada = 5000;            // a season's biggest event (2,000 runs) with its cars, in one press
     int maxNavegadores = 20000;
     int threads = 0;             // HTTP threads; 0: one per core
     int ociosoMs = 15000;        // idle connections are closed after this
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<LiveRelay> m_relay;  // other processes on the same PostgreSQL database
     std::unique_ptr<RateLimiter> m_limite;
     QHash<QString, int> m_contas;  // CONTROLEWEB -> the site's number; fixed before serving
-    std::shared_ptr<const Pagina> m_css, m_js, m_paginaAoVivo, m_naoAchada;
+    std::shared_ptr<const Pagina> m_css, m_js, m_favicon, m_paginaAoVivo, m_naoAchada;
     std::mutex m_mEstado;
     QByteArray m_estado;  // the live board as JSON
     QElapsedTimer m_relogio;

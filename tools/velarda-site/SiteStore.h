@@ -2,8 +2,11 @@
 // The site's own database through Qt SQL: SQLite in the data folder, or a
 // PostgreSQL server named in the folder's "site.ini" for a hosted site that
 // serves many events. Tables carry the station's names and codes, split by
-// the account (timing company) they came from; a public page knows the
-// account only by the site's own number for it, never by its name.
+// the station database they came from ("fonte": an account's database,
+// known by its identity BASE, or the account's posts of the design's form).
+// A public page knows a database only by the site's own number for it
+// (c= in the addresses), never by the account's name. A run's replaced
+// copies are kept, so its pages can tell what was corrected.
 
 #include "Ranking.h"
 #include "SitePosts.h"
@@ -27,6 +30,7 @@ struct ConfigBanco {
 // banco, usuario and senha selects PostgreSQL; otherwise SQLite "site.db".
 ConfigBanco leConfig(const QString &pasta);
 
+// `conta` in these records is the site's number for the posting database.
 struct EventoResumo {
     int conta = 0, codigo = 0;
     QString evento, local;
@@ -34,7 +38,7 @@ struct EventoResumo {
 };
 struct CampeonatoResumo {
     int conta = 0, codigo = 0;
-    QString campeonato, patrocinador;
+    QString campeonato, patrocinador, detalhes;
     QList<EventoResumo> eventos;  // latest first
 };
 struct EventoPagina {
@@ -44,18 +48,29 @@ struct EventoPagina {
     classif::Evento ev;
 };
 struct CarroCorrida {
-    int codigo = 0;
+    int codigo = 0, codVeiculo = 0;
     QString categoria, bateria, lado, status, hora;
-    QVariant reacao, tpes, t50, t100, tpista, tfinal, velFinal;
+    QVariant reacao, tpes, t50, t100, tpista, tfinal, velFinal, tpenalizacao;
+    QString alterado;  // "yyyy-MM-dd hh:mm:ss" of the revision, empty when not sent
+    QString motivo;    // the race direction's reason for the status
+    QList<CarroCorrida> anteriores;  // copies this one replaced, oldest first
 };
 struct CarroPagina {
     bool achado = false;
-    QString placa, veiculo, piloto, cidade, equipe;
+    QString placa, veiculo, piloto, cidade, equipe, detalhes;
     QList<CarroCorrida> corridas;
+};
+struct CorridaPagina {
+    bool achado = false;
+    EventoPagina evento;
+    QString placa, piloto, veiculo;
+    CarroCorrida corrida;
 };
 
 class SiteStore {
 public:
+    // Novo: the site now holds the posted copy (a first one, or a newer
+    // revision); Existe: it already held this one or a newer one.
     enum class Resultado { Novo, Existe };
 
     // Opens and creates the tables when missing; false with *erro otherwise.
@@ -67,19 +82,28 @@ public:
     // Throws VelardaError.
     int conta(const QString &nome);
 
-    // Stores a checked post under the account's number. Throws VelardaError.
+    // Stores a checked post under the account's number, in the database the
+    // post names; synced to disk when it returns. Throws VelardaError.
     Resultado grava(int conta, const Registro &r);
+    // The site's number for one database of an account, made on first sight.
+    int fonte(int conta, const QString &base);
 
     QList<CampeonatoResumo> campeonatos();
     EventoPagina evento(int conta, int codigo);
     QList<classif::Categoria> classificacao(const EventoPagina &e);
     CarroPagina carro(int conta, int codEvento, int codVeiculo);
+    CorridaPagina corrida(int conta, int codigo);
     // Vehicles of the event's championship with this car number (upper case, no "#").
+    // Spaces, "+" (a form's space) and "#" around or inside the number are ignored.
     QList<QPair<int, QString>> busca(const EventoPagina &e, const QString &numero);
+    static QString numeroBusca(const QString &texto);
 
     int contagem(const QString &tabela);
 
 private:
+    void atualizaTabelas(const QSqlDatabase &db);
+    QList<CarroCorrida> corridas(const QString &onde, const QVariantList &valores);
+
     QString m_conexao;
 };
 

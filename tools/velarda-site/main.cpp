@@ -1,6 +1,7 @@
 // velarda-site: the results site of the race office.
 //   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]] [--relay URL]
 
+#include "CommandLineInfo.h"
 #include "SiteServer.h"
 #include "TerminationSignals.h"
 
@@ -28,9 +29,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     termination::onSignal(&app);
     QCoreApplication::setApplicationName(QStringLiteral("velarda-site"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(cli::version()));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Site de resultados: recebe os envios da estação e publica as páginas."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption porta(QStringLiteral("port"), QStringLiteral("Porta HTTP (8080)."), QStringLiteral("PORTA"),
                                    QStringLiteral("8080"));
     const QCommandLineOption dados(QStringLiteral("data"),
@@ -93,7 +96,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "velarda-site: %s\n", qPrintable(erro));
         return 1;
     }
-    std::printf("velarda-site: http://0.0.0.0:%u/ dados em %s\n", s.porta(), qPrintable(QDir(o.pasta).absolutePath()));
+    const QString host = o.endereco == QHostAddress::Any ? QStringLiteral("0.0.0.0")
+                         : o.endereco.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + o.endereco.toString() + QLatin1Char(']')
+                             : o.endereco.toString();
+    std::printf("velarda-site: http://%s:%u/ dados em %s\n", qPrintable(host), s.porta(),
+                qPrintable(QDir(o.pasta).absolutePath()));
     std::fflush(stdout);
     return app.exec();
 }

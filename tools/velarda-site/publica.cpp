@@ -3,6 +3,7 @@
 // championship and event (demonstrations, and a site that starts late).
 //   velarda-site-publica BANCO http://host:porta
 
+#include "CommandLineInfo.h"
 #include "Connection.h"
 #include "ErrorHook.h"
 #include "SqlExec.h"
@@ -16,13 +17,26 @@
 #include <QSqlQuery>
 #include <cstdio>
 
+namespace {
+const char kUso[] =
+    "Uso: velarda-site-publica BANCO http://host:porta\n"
+    "Envia ao site de resultados (velarda-site) todo o banco de uma estação, registro a\n"
+    "registro, como a janela \"Web\" da estação: campeonatos, categorias, eventos,\n"
+    "pilotos e largadas. BANCO é o arquivo VORDALE.FDB ou servidor:/pasta/VORDALE.FDB.\n"
+    "\n"
+    "  -h, --help  mostra esta ajuda\n"
+    "  --version   mostra a versão\n";
+}  // namespace
+
 int main(int argc, char **argv)
 {
+    if (cli::answersInfo(argc, argv, "velarda-site-publica", kUso))
+        return 0;
     termination::block();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "Uso: velarda-site-publica BANCO http://host:porta\n");
+        std::fputs(kUso, stderr);
         return 64;
     }
     QString erro;

@@ -214,7 +214,10 @@ bool LaneBinding::teclaPlaca(QChar lane, QKeyEvent *key)
 bool LaneBinding::eventoLista(QChar lane, QEvent *event)
 {
     const LaneControls &c = controls(lane);
-    const bool pendente = m_pendente[lane == QLatin1Char('B')];
+    const int i = lane == QLatin1Char('B');
+    const bool pendente = m_pendente[i];
+    if (event->type() == QEvent::FocusIn)
+        m_digitado[i].clear();
     if (event->type() == QEvent::FocusOut) {
         if (pendente)
             escolheDaLista(lane);
@@ -232,6 +235,30 @@ bool LaneBinding::eventoLista(QChar lane, QEvent *event)
     }
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return false;
+    // Typed letters choose by everything typed since the list took the
+    // focus, however slowly: the list's own search forgets after a moment
+    // and a slow "TRA" would land on another category.
+    const QString texto = key->text();
+    const bool apaga = key->key() == Qt::Key_Backspace;
+    if (apaga || (!texto.isEmpty() && texto.at(0).isLetterOrNumber())) {
+        const QString antes = m_digitado[i];
+        m_digitado[i] = apaga ? antes.left(antes.size() - 1) : antes + texto;
+        const int achado = m_digitado[i].isEmpty() ? -1
+                                                   : c.DBLBoxCat->findText(m_digitado[i], Qt::MatchStartsWith);
+        if (achado < 0) {
+            // A letter that matches nothing is not taken: the next one goes on
+            // from what matched.
+            if (!apaga)
+                m_digitado[i] = antes;
+            return true;
+        }
+        if (achado != c.DBLBoxCat->currentIndex()) {
+            c.DBLBoxCat->setCurrentIndex(achado);
+            m_pendente[i] = true;
+        }
+        return true;
+    }
+    m_digitado[i].clear();
     // The list handles the key itself; what it chooses on the way waits.
     m_andando = true;
     c.DBLBoxCat->event(event);

@@ -74,4 +74,5 @@ private:
     bool m_mirroring = false;
     bool m_andando = false;               // a key walks a closed category list
     bool m_pendente[2] = {false, false};  // lane A, B: a walked-to category not yet taken
+    QString m_digitado[2];                // lane A, B: letters typed since the list took the focus
 };

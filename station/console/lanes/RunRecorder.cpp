@@ -1,6 +1,7 @@
 #include "RunRecorder.h"
 
 #include "Clock.h"
+#include "CopiaShark.h"
 #include "Dialogs.h"
 #include "ErrorHook.h"
 #include "Formats.h"
@@ -61,6 +62,13 @@ QChar vencedorDuelo(const SaveRequest &r)
     if (r.a.values.TFINAL > r.b.values.TFINAL)
         return QLatin1Char('B');
     return QChar();
+}
+
+// The handicap delay the lane's tree was given, kept with the run so whoever
+// reads it later can tell which car crossed first; none without a delay.
+QVariant dialSegundos(const LaneValues &v)
+{
+    return v.dialMs > 0 ? QVariant(v.dialMs / 1000.0) : QVariant(QMetaType(QMetaType::Double));
 }
 
 QString desclassStatus(const SaveLane &l)
@@ -133,6 +141,26 @@ QString RunRecorder::checaNormal(const SaveRequest &r, QString *colVenc, QString
     return QString();
 }
 
+// A re-run of a duel the round area already decided: the operator says
+// whether this run's winner replaces the one recorded.
+bool RunRecorder::substituiVencedor(const QSqlDatabase &db, const SaveRequest &r, QChar vencedor,
+                                    const QString &colVenc)
+{
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select first 1 a.%1, v.placa, v.piloto from area_rodada a "
+                                             "left join veiculo v on v.codigo = a.%1 where a.cod_evento=?")
+                                  .arg(colVenc),
+                              {r.codEvento});
+    if (!q.next() || q.value(0).toInt() == 0 || q.value(0).toInt() == r.lane(vencedor).codVeiculo)
+        return true;
+    const SaveLane &novo = r.lane(vencedor);
+    return dlg::ask(nullptr,
+                    QStringLiteral("Este duelo já tem vencedor: #%1 - %2.\nSubstituir pelo vencedor desta largada, "
+                                   "#%3 - %4?")
+                        .arg(q.value(1).toString(), q.value(2).toString(), novo.placa, novo.piloto),
+                    QStringLiteral("Duelo já decidido"));
+}
+
 namespace {
 // Runs an insert ending in "returning codigo" and keeps the key it got.
 void insere(const QSqlDatabase &db, const QString &statement, const QVariantList &values, QChar lane,
@@ -143,7 +171,7 @@ void insere(const QSqlDatabase &db, const QString &statement, const QVariantList
 }
 }  // namespace
 
-void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass,
+void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, bool *desclass,
                               QList<StoredRow> *rows)
 {
     const SaveLane &s = r.lane(lane);
@@ -161,25 +189,26 @@ void RunRecorder::gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QCha
                {r.codEvento, s.codCateg, s.codVeiculo, cabe("DESCLASSICADOS", "BATERIA", s.bateria), v.TFINAL,
                 kMotivoDesclass},
                lane, "DESCLASSICADOS", rows);
+    // A category without a list rule is not a list category: 'N', never
+    // empty, or the readers that keep 'N' would lose the run.
+    const QString lista = s.lista.isEmpty() ? QStringLiteral("N") : s.lista;
     insere(db,
            QStringLiteral("insert into resultados (data, hora, cod_evento, cod_veiculo, cod_categoria, "
                           "lado_pista, status, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, t100, t50, "
-                          "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria) "
-                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          "vel_final, vel_inicial, tvel_final, lista, tpenalizacao, bateria, dial) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {data, hora, r.codEvento, s.codVeiculo, s.codCateg, lado, status, v.REACAO, v.TPES, v.TPISTA,
             v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-            s.lista, penalizacao(s.penalizacao), s.bateria},
+            lista, penalizacao(s.penalizacao), s.bateria, dialSegundos(v)},
            lane, "RESULTADOS", rows);
-    if (shark != 0 && s.noShark != QLatin1String("S") && s.status != kQueimou)
-        insere(db,
-               QStringLiteral("insert into resultados (data, hora, status, cod_evento, cod_veiculo, "
-                              "cod_categoria, lado_pista, reacao, tpes, tpista, tfinal, vel_parc1, vel_parc2, "
-                              "t100, t50, vel_final, vel_inicial, tvel_final, sharktank, bateria) "
-                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
-               {data, hora, kValido, r.codEvento, s.codVeiculo, shark, lado, v.REACAO, v.TPES, v.TPISTA,
-                v.TFINAL, v.VEL_PARC1, v.VEL_PARC2, v.T100, v.T50, v.VEL_FINAL, v.VEL_INICIAL, v.TVEL_FINAL,
-                s.bateria},
-               lane, "RESULTADOS", rows);
+    const int codigo = rows->last().codigo;
+    // The reason names its run, so the list of disqualifications can tell
+    // whether the run still stands disqualified.
+    if (*desclass)
+        store::exec(db, QStringLiteral("update desclassicados set cod_resultado=? where codigo=?"),
+                    {codigo, rows->at(rows->size() - 2).codigo});
+    if (const int copia = shark::acompanha(db, codigo))
+        rows->append(StoredRow{lane, QStringLiteral("RESULTADOS"), copia});
 }
 
 void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows)
@@ -188,8 +217,8 @@ void RunRecorder::gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QCha
     const LaneValues &v = s.values;
     const QDateTime now = clock_source::now();
     const QTime hora = QTime(now.time().hour(), now.time().minute(), now.time().second());
-    // Lane B has always stored a final speed of 0 and lane A none.
-    const QVariant velFinal = lane == QLatin1Char('B') ? QVariant(0) : QVariant(QMetaType(QMetaType::Int));
+    // The column holds whole km/h.
+    const QVariant velFinal = fmt::wholeNumber(v.VEL_FINAL);
     insere(db,
            QStringLiteral("insert into result_treinos (data, hora, cod_evento, placa, veiculo, piloto, "
                           "lado_pista, status, reacao, tpes, tpista, tfinal, bateria, vel_final) "
@@ -264,6 +293,7 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     bool desclass[2] = {false, false};
     SaveOutcome out;
     const QChar vencedor = treino ? QChar() : vencedorDuelo(r);
+    bool gravaVencedor = !vencedor.isNull();
     // One transaction for the whole action: its checks, its rows and the
     // places it reports (read before the commit, they see the new runs).
     if (!db.transaction())
@@ -279,26 +309,15 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                 db.rollback();
                 return recusa(refused);
             }
+            if (!vencedor.isNull())
+                gravaVencedor = substituiVencedor(db, r, vencedor, colVenc);
         }
         // Statements are prepared inside the transaction: the driver ties a
         // prepared statement to the transaction current when it was made.
         if (!treino) {
-            int shark = 0;
-            QSqlQuery q = store::exec(db,
-                                      QStringLiteral("select codigo from categoria where cod_campeonato=? "
-                                                     "and sharktank='S'"),
-                                      {r.codCampeonato});
-            int count = 0;
-            while (q.next()) {
-                shark = q.value(0).toInt();
-                ++count;
-            }
-            // No shark-tank category, or more than one: no copy.
-            if (count != 1)
-                shark = 0;
             for (int i = 0; i < 2; ++i)
                 if (r.lane(kLanes[i]).codVeiculo != 0)
-                    gravaNormal(db, r, kLanes[i], shark, &desclass[i], &out.rows);
+                    gravaNormal(db, r, kLanes[i], &desclass[i], &out.rows);
         } else {
             for (QChar l : kLanes)
                 if (r.lane(l).bateria == lanes::kTreino && r.lane(l).codVeiculo != 0)
@@ -320,7 +339,7 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                 (l == QLatin1Char('A') ? out.somaA : out.somaB) = jeep::gravaSoma(db, j);
             }
         }
-        if (!vencedor.isNull()) {
+        if (gravaVencedor) {
             const int venc = r.lane(vencedor).codVeiculo;
             const int perd = r.lane(vencedor == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A')).codVeiculo;
             // The column names come from the table's own list (checked above),
@@ -357,6 +376,8 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     }
 
     out.kind = SaveOutcome::Kind::Saved;
+    out.statusA = desclass[0] ? QStringLiteral("Desclass") : r.a.status;
+    out.statusB = desclass[1] ? QStringLiteral("Desclass") : r.b.status;
     emit committed(r, out);
     for (const QString &m : validos)
         emit hubMessage(m);

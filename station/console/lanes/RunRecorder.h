@@ -64,6 +64,7 @@ struct SaveOutcome {
     QString posA, posB;     // lblPosA / lblPosB after the save
     QString somaA, somaB;   // jeep sums, empty when the pair is not complete
     QString vencedor;       // "A Ganhou", "B Ganhou" or empty
+    QString statusA, statusB;  // STATUS as stored ("Desclass" included)
     QString logFile;        // the run log written under "log"
     QList<StoredRow> rows;  // every row of the run, once committed
     bool saved() const { return kind == Kind::Saved; }
@@ -94,8 +95,9 @@ private:
     bool conexaoPronta(QString *why);
     SaveOutcome recusa(const QString &text, SaveOutcome::Kind kind = SaveOutcome::Kind::Refused);
     QString checaNormal(const SaveRequest &r, QString *colVenc, QString *colPerd);
-    void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, int shark, bool *desclass,
+    void gravaNormal(const QSqlDatabase &db, const SaveRequest &r, QChar lane, bool *desclass,
                      QList<StoredRow> *rows);
+    bool substituiVencedor(const QSqlDatabase &db, const SaveRequest &r, QChar vencedor, const QString &colVenc);
     void gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows);
 
     QString m_connection;

@@ -42,8 +42,9 @@ struct Stack {
 
 QString TfrmPrintTicket::impresso(const QDateTime &when)
 {
+    // "10:04", never "10:4": the minutes always take two digits.
     return fmt::dateForm(when.date()) + QStringLiteral(" as ") + QString::number(when.time().hour())
-           + QStringLiteral(":") + QString::number(when.time().minute());
+           + QStringLiteral(":") + QStringLiteral("%1").arg(when.time().minute(), 2, 10, QLatin1Char('0'));
 }
 
 rpt::Report TfrmPrintTicket::report() const

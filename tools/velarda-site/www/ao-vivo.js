@@ -4,6 +4,26 @@
   'use strict';
   var campos = [['Reação', 'reacao'], ['60 pés', 't60'], ['Parcial 1', 't50'], ['Parcial 2', 't100'],
                 ['Pista', 'pista'], ['Vel. final', 'velocidade']];
+  // The station's texts ("9,870", "1:5,123", "152,5") in the forms of the
+  // site's other pages: "9,870", "1:05,123", whole km/h.
+  function numero(t) {
+    if (!t) return NaN;
+    var partes = String(t).replace(',', '.').split(':');
+    if (!/^[0-9.]+$/.test(partes[partes.length - 1])) return NaN;
+    return partes.length === 2 ? parseInt(partes[0], 10) * 60 + parseFloat(partes[1]) : parseFloat(partes[0]);
+  }
+  function tempo(t) {
+    var v = numero(t);
+    if (isNaN(v)) return t || '';
+    var r = Math.round(v * 1000) / 1000, min = Math.floor(r / 60);
+    var resto = (r - 60 * min).toFixed(3).replace('.', ',');
+    if (!min) return resto;
+    return min + ':' + (resto.indexOf(',') < 2 ? '0' : '') + resto;
+  }
+  function velocidade(t) {
+    var v = numero(t);
+    return isNaN(v) ? (t || '') : String(Math.round(v));
+  }
   function el(tag, cls, text) {
     var e = document.createElement(tag);
     if (cls) e.className = cls;
@@ -23,11 +43,12 @@
     campos.forEach(function (c) {
       var d = el('div');
       d.appendChild(el('dt', '', c[0]));
-      d.appendChild(el('dd', '', p[c[1]] || ''));
+      d.appendChild(el('dd', '', c[1] === 'velocidade' ? velocidade(p[c[1]]) : tempo(p[c[1]])));
       dl.appendChild(d);
     });
     s.appendChild(dl);
-    s.appendChild(el('div', 'total', p.total || ''));
+    // A jump start's time is the station's filler, not a result.
+    s.appendChild(el('div', 'total', p.status === 'Queimou' ? 'QUEIMOU' : tempo(p.total)));
     if (p.vencedor) s.appendChild(el('span', 'selo', 'VENCEDOR'));
     if (p.desclassificado) s.appendChild(el('span', 'selo', 'DESCLASSIFICADO'));
     else if (p.status === 'Queimou') s.appendChild(el('span', 'selo', 'QUEIMOU'));
@@ -43,10 +64,14 @@
     var aviso = document.getElementById('conexao');
     aviso.textContent = r.hub ? '' : 'Sem ligação com a estação';
     aviso.className = r.hub ? 'aviso ok' : 'aviso';
-    document.getElementById('fase').textContent = fases[r.fase] || '—';
+    // "Salvar" settles the statuses and positions: the run is over and the
+    // tree rests until the next start, as after "Nova Largada".
+    var salvo = r.lanes.some(function (p) { return p.status === 'Valido' || !!p.posicao; });
+    var fase = salvo ? '' : (r.fase || '');
+    document.getElementById('fase').textContent = fases[fase] || '—';
     ['A', 'B'].forEach(function (l, i) {
       var luz = document.getElementById('luz' + l);
-      luz.className = r.lanes[i].status === 'Queimou' ? 'Queimou' : (r.fase || '');
+      luz.className = !fase ? '' : (r.lanes[i].status === 'Queimou' ? 'Queimou' : fase);
     });
     pista('pistaA', 'Esquerda', r.lanes[0]);
     pista('pistaB', 'Direita', r.lanes[1]);
