@@ -128,7 +128,7 @@ if [ "${1:-}" = "--demo" ]; then
     "${WRAP[@]}" "$DEMO/kiv_zodiRadoradavaz" > "$DEMO/quiosque.log" 2>&1 &
     pids+=($!)
   fi
-  "${WRAP[@]}" "$DEMO/velarda" --porta "$DEMO/ttyVELARDA"
+  "${WRAP[@]}" "$DEMO/velarda" --porta "$DEMO/ttyVELARDA" --sozinho
   exit $?
 fi
 

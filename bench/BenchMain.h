@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,16 @@ T &keptForTheRun()
 
 inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// The process's processor time in ms (the engine's threads included): on a
+// machine shared with builds the wall time waits for the processor and the
+// disk, this does not.
+inline double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 inline double median(std::vector<double> v)
 {
     if (v.empty())
@@ -52,6 +63,34 @@ inline void reportSideBySide(benchmark::State &state, const std::vector<double> 
     state.counters[oursName] = median(ours);
     state.counters[floorName] = median(floor);
     state.counters["razao"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+}
+
+// A side-by-side benchmark's loop: each iteration the station's work, then
+// its floor, each timed; the station's time is the iteration's.
+template <class Ours, class Floor>
+void alternate(benchmark::State &state, Ours &&ours, Floor &&floor)
+{
+    std::vector<double> mine, bare;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ours();
+        mine.push_back(msSince(t));
+        t.restart();
+        floor();
+        bare.push_back(msSince(t));
+        state.SetIterationTime(mine.back() / 1000.0);
+    }
+    reportSideBySide(state, mine, bare);
+}
+
+// The same for the processor time of both sides.
+inline void reportCpuSideBySide(benchmark::State &state, const std::vector<double> &ours,
+                                const std::vector<double> &floor)
+{
+    state.counters["nosso_cpu_ms"] = median(ours);
+    state.counters["base_cpu_ms"] = median(floor);
+    state.counters["razao_cpu"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
 }
 
 // One fixture of a sized kind at a time, for the whole run: a database with

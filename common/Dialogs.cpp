@@ -103,9 +103,9 @@ void ScriptedDialogs::message(QWidget *, Icon icon, const QString &title, const 
     shown.append({QString::fromLatin1(kind), title, text});
 }
 
-bool ScriptedDialogs::question(QWidget *, Icon, const QString &title, const QString &text, bool)
+bool ScriptedDialogs::question(QWidget *, Icon, const QString &title, const QString &text, bool defaultYes)
 {
-    shown.append({QStringLiteral("question"), title, text});
+    shown.append({QStringLiteral("question"), title, text, defaultYes});
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 

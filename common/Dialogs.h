@@ -19,6 +19,7 @@ struct Shown {
     QString kind;   // "info", "warning", "error", "question", "open", "save", "modal"
     QString title;
     QString text;
+    bool defaultYes = false;  // a question whose Enter answers "Sim"
 };
 
 class DialogSeam {

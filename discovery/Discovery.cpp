@@ -105,6 +105,31 @@ QString localAddress()
     return chooseLocalAddress(info.addresses(), machineAddresses());
 }
 
+bool isThisComputer(const QString &host)
+{
+    QHostAddress address(host);
+    if (address.isNull()) {
+        if (host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0
+            || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+            return true;
+        const QList<QHostAddress> found = QHostInfo::fromName(host).addresses();
+        if (found.isEmpty())
+            return false;
+        address = found.first();
+    }
+    return address.isLoopback() || QNetworkInterface::allAddresses().contains(address);
+}
+
+int parseEventAnswer(const QByteArray &datagram)
+{
+    const QByteArray prefix = kEventAnswer.toLatin1();
+    if (!datagram.startsWith(prefix) || datagram.size() > prefix.size() + 10)
+        return 0;
+    bool ok = false;
+    const int codigo = datagram.mid(prefix.size()).toInt(&ok);
+    return ok && codigo > 0 ? codigo : 0;
+}
+
 QString ownAnswer()
 {
     return localAddress() + QLatin1Char(':') + programFolder();

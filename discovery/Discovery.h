@@ -18,6 +18,12 @@ constexpr int kWaitMs = 5000;
 constexpr int kMaxDatagram = 255;
 
 inline const QString kRequest = QStringLiteral("PING");
+// Which event the main station runs: asked of the station that answered
+// "PING", answered "EVENTO=" and the event's code (empty before the operator
+// chose one). A station that does not know the question stays silent, and
+// "PING" and its answer are unchanged, so older peers never see these texts.
+inline const QString kEventRequest = QStringLiteral("EVENTO");
+inline const QString kEventAnswer = QStringLiteral("EVENTO=");
 inline const QString kNoServer = QStringLiteral("SEM SERVIDOR");
 inline const QString kDatabaseFile = QStringLiteral("VORDALE.FDB");
 
@@ -42,6 +48,7 @@ struct Result {
     QString serverAddress;
     QString serverFolder;
     QStringList log;  // each answer as received, or "SEM SERVIDOR"
+    int evento = 0;   // the event the chosen station runs; 0 when it did not say
     int answers() const { return found() ? int(log.size()) : 0; }
 
     bool found() const { return serverFound == QLatin1String("S"); }
@@ -67,6 +74,12 @@ QString localAddress();
 // interface addresses).
 QString chooseLocalAddress(const QList<QHostAddress> &resolved,
                            const QList<QHostAddress> &machine);
+
+// Whether the host (an address or a name) is this computer.
+bool isThisComputer(const QString &host);
+
+// "EVENTO=12" -> 12; 0 for anything else.
+int parseEventAnswer(const QByteArray &datagram);
 
 // This computer's answer: address ":" program folder.
 QString ownAnswer();

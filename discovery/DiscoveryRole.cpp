@@ -11,14 +11,14 @@ DiscoveryRole::DiscoveryRole(QObject *parent, quint16 port)
     connect(m_server, &DiscoveryServer::error, this, &DiscoveryRole::serverError);
 }
 
-void DiscoveryRole::startUp(QWidget *dialogParent, bool serverFound)
+void DiscoveryRole::startUp(QWidget *dialogParent, bool serverFound, bool yesByDefault)
 {
     if (serverFound) {
         setCaption(QStringLiteral("Cliente"));
         return;
     }
     if (dlg::ask(dialogParent, QStringLiteral("Computador Principal ??"),
-                 QStringLiteral("Ativar Servidor"), dlg::Icon::Exclamation, true))
+                 QStringLiteral("Ativar Servidor"), dlg::Icon::Exclamation, yesByDefault))
         activateServer();
 }
 

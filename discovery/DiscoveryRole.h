@@ -25,8 +25,10 @@ public:
     explicit DiscoveryRole(QObject *parent = nullptr, quint16 port = kPort);
 
     // At the main window's creation: a station that found a server is a
-    // client; otherwise the operator is asked whether this is the main computer.
-    void startUp(QWidget *dialogParent, bool serverFound);
+    // client; otherwise the operator is asked whether this is the main
+    // computer, with "Sim" as the default only where that is likely (a
+    // computer installed as a client answers "Não" to a hurried Enter).
+    void startUp(QWidget *dialogParent, bool serverFound, bool yesByDefault = true);
 
     QString caption() const { return m_caption; }
     bool networkButtonEnabled() const { return m_buttonEnabled; }

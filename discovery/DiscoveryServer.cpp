@@ -31,9 +31,11 @@ bool DiscoveryServer::activate()
     // computer share the port, and requests would go to either at random.
     if (!m_socket->bind(QHostAddress::AnyIPv4, m_port, QAbstractSocket::DontShareAddress)) {
         m_error = m_socket->error() == QAbstractSocket::AddressInUseError
-            ? QStringLiteral("SERVIDOR UDP não ativado: a porta %1 já está em uso por outro programa.")
+            ? QStringLiteral("Descoberta desligada nesta estação (SERVIDOR UDP não ativado): a porta %1 já está "
+                             "em uso por outro programa (outra estação aberta neste computador?).")
                   .arg(m_port)
-            : QStringLiteral("SERVIDOR UDP não ativado: %1").arg(m_socket->errorString());
+            : QStringLiteral("Descoberta desligada nesta estação (SERVIDOR UDP não ativado): %1")
+                  .arg(m_socket->errorString());
         delete m_socket;
         m_socket = nullptr;
         emit error(m_error);
@@ -48,6 +50,12 @@ void DiscoveryServer::readPending()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagram + 1);
+        if (datagram.data() == win1252::encode(kEventRequest)) {
+            const int evento = m_evento ? m_evento() : 0;
+            m_socket->writeDatagram(win1252::encode(kEventAnswer + (evento > 0 ? QString::number(evento) : QString())),
+                                    datagram.senderAddress(), datagram.senderPort());
+            continue;
+        }
         if (datagram.data() != win1252::encode(kRequest))
             continue;
         QString answer;

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QUdpSocket;
 
 namespace discovery {
@@ -24,6 +26,8 @@ public:
     bool isActive() const;
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
+    // The event the station runs, told to a kiosk that asks (0: none chosen yet).
+    void setEventSource(std::function<int()> source) { m_evento = std::move(source); }
 
 signals:
     void error(const QString &message);
@@ -35,6 +39,7 @@ private:
     quint16 m_port;
     QUdpSocket *m_socket = nullptr;
     QString m_error;
+    std::function<int()> m_evento;
 };
 
 }  // namespace discovery

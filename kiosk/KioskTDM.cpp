@@ -1,7 +1,12 @@
 #include "KioskTDM.h"
 
+#include "AcessoIni.h"
 #include "Connection.h"
+#include "Discovery.h"
 #include "ErrorHook.h"
+#include "ProgramFolder.h"
+
+#include <QFileInfo>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -33,14 +38,17 @@ QString padraoContem(const QString &texto)
 TDM::TDM(QObject *parent) : QObject(parent)
 {
     const QString c = QString::fromLatin1(kConnection);
-    // The latest event by date; among events of one day the one registered
-    // last, so two kiosks never disagree.
+    // The event the main station runs; without it the latest event by date
+    // and, among events of one day, the one registered last, so two kiosks
+    // never disagree.
     qryEvento = new NamedQuery(c, {
         QStringLiteral("select first 1 campeonato.campeonato, evento.codigo, evento.parcial01, evento.parcial02,"),
         QStringLiteral("evento.comprimento_pista, evento.cod_campeonato, evento.evento, evento.data,"),
         QStringLiteral("evento.local, evento.img_qrcode, evento.img_logo_evento, evento.link_tempos_site"),
         QStringLiteral("from evento inner join campeonato on campeonato.codigo = evento.cod_campeonato"),
-        QStringLiteral("order by evento.data desc, evento.codigo desc")}, this);
+        QStringLiteral("order by case when evento.codigo = :principal then 0 else 1 end,"),
+        QStringLiteral("evento.data desc, evento.codigo desc")}, this);
+    qryEvento->setParam(QStringLiteral("principal"), 0);
     qryEvento->setObjectName(QStringLiteral("qryEvento"));
 
     qryPiloto = new NamedQuery(c, this);
@@ -90,7 +98,17 @@ void TDM::conectar(const QString &databaseLine)
     fechaConsultas();
     if (m_aberturas++ > 0)
         ++m_reconexoes;
-    store::openDatabase(databaseLine, QString::fromLatin1(kConnection));
+    try {
+        store::openDatabase(databaseLine, QString::fromLatin1(kConnection));
+    } catch (const VelardaError &) {
+        const store::DatabaseTarget alvo = store::resolveDatabaseString(databaseLine, programFolder());
+        // A folder with a server of its own is reached only through it.
+        const QString pasta = QFileInfo(alvo.path).path() + QLatin1Char('/');
+        if (!alvo.remote || !discovery::isThisComputer(alvo.host) || !QFileInfo(alvo.path).isFile()
+            || store::leAcesso(pasta).servidorLocal)
+            throw;
+        store::openDatabase(alvo.path, QString::fromLatin1(kConnection));
+    }
     m_conectado = true;
     qryEvento->open();
     switch (m_lista) {
@@ -140,13 +158,30 @@ bool TDM::acompanhaEvento()
     // Only the key: the event row carries the logo and QR pictures, too
     // heavy to fetch again on every key.
     QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(kConnection), false));
-    if (!q.exec(QStringLiteral("select first 1 codigo from evento order by data desc, codigo desc")))
+    if (!q.prepare(QStringLiteral("select first 1 codigo from evento order by case when codigo = ? then 0 else 1 "
+                                  "end, data desc, codigo desc")))
+        throw VelardaError(QStringLiteral("Erro ao ler o evento: %1").arg(q.lastError().text()));
+    q.addBindValue(m_eventoPrincipal);
+    if (!q.exec())
         throw VelardaError(QStringLiteral("Erro ao ler o evento: %1").arg(q.lastError().text()));
     const QVariant ultimo = q.next() ? q.value(0) : QVariant();
     if (ultimo.toInt() == codEvento() && ultimo.isNull() == qryEvento->isEmpty())
         return false;
     qryEvento->open();
     return true;
+}
+
+bool TDM::setEventoPrincipal(int codigo)
+{
+    if (codigo == m_eventoPrincipal)
+        return false;
+    m_eventoPrincipal = codigo;
+    qryEvento->setParam(QStringLiteral("principal"), codigo);
+    if (!m_conectado)
+        return false;
+    const int antes = codEvento();
+    qryEvento->open();
+    return codEvento() != antes;
 }
 
 int TDM::codEvento() const { return qryEvento->integer(QStringLiteral("CODIGO")); }

@@ -28,7 +28,16 @@ public:
     // vehicles the first time), back on the vehicle that was current.
     // Throws VelardaError; the line is kept, so a later comReconexao() can
     // try again.
+    // A station on this very computer without a Firebird server of its own
+    // (a demo, one computer alone) is reached through its file, which is
+    // right here.
     void conectar(const QString &databaseLine);
+
+    // The event the main station runs, as it told the discovery (0: it did
+    // not say). The kiosk serves that event; without one, the newest by date
+    // and then by code. True when the event shown changed.
+    bool setEventoPrincipal(int codigo);
+    int eventoPrincipal() const { return m_eventoPrincipal; }
     QString linhaBanco() const { return m_linha; }
     bool conectado() const { return m_conectado; }
     int reconexoes() const { return m_reconexoes; }  // connections opened after the first
@@ -68,6 +77,7 @@ private:
     bool m_conectado = false;
     int m_aberturas = 0;
     int m_reconexoes = 0;
+    int m_eventoPrincipal = 0;
     Lista m_lista = Lista::Iniciais;
     QString m_texto;
 };

@@ -23,12 +23,12 @@
 
 namespace kiosk {
 
-QString descobreBanco(const OpcoesInicio &opcoes)
+discovery::Result descobre(const OpcoesInicio &opcoes)
 {
     discovery::DiscoveryClient client;
     client.setTarget(opcoes.alvoDescoberta, opcoes.portaDescoberta);
     client.setWaitMs(opcoes.esperaMs);
-    return discovery::databaseLine(client.ask());
+    return client.ask();
 }
 
 QString dataCompilacao()
@@ -136,25 +136,74 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, SaidaTicket *saida, const OpcoesInicio &op
     status->addWidget(pnlStatus, 1);
     setStatusBar(status);
 
-    // 2. and 3. find the station's database (or the local one) and open it.
-    // The five seconds of listening run behind the window, which a driver
-    // sees at once; the number box waits for the database.
+    // 2. and 3. find the station's database and open it. The listening
+    // runs behind the window, which a driver sees at once; the number box
+    // waits for the database. Without a main station the kiosk says so and
+    // keeps looking: a kiosk started before the main computer joins it when
+    // it answers, and none ever serves a file of its own by chance.
+    m_opcoes = opcoes;
+    m_proxima = new QTimer(this);
+    m_proxima->setSingleShot(true);
+    connect(m_proxima, &QTimer::timeout, this, &TfrmPrincipal::procura);
+    if (opcoes.sozinho) {
+        conecta(discovery::kDatabaseFile);
+        return;
+    }
     if (!opcoes.aoFundo) {
-        conecta(descobreBanco(opcoes));
+        aoDescobrir(descobre(opcoes));
         return;
     }
     mostraStatus(QStringLiteral("Procurando a estação…"));
     edtNumero->setEnabled(false);
-    auto linha = std::make_shared<QString>();
-    m_descoberta = QThread::create([opcoes, linha] { *linha = descobreBanco(opcoes); });
+    procura();
+}
+
+void TfrmPrincipal::procura()
+{
+    if (m_descoberta)
+        return;
+    auto achado = std::make_shared<discovery::Result>();
+    m_descoberta = QThread::create([o = m_opcoes, achado] { *achado = descobre(o); });
     connect(m_descoberta, &QThread::finished, m_descoberta, &QObject::deleteLater);
-    connect(m_descoberta, &QThread::finished, this, [this, linha] {
-        mostraStatus(QString());
-        edtNumero->setEnabled(true);
-        edtNumero->setFocus();
-        conecta(*linha);
-    });
+    connect(m_descoberta, &QThread::finished, this, [this, achado] { aoDescobrir(*achado); });
     m_descoberta->start();
+}
+
+void TfrmPrincipal::aoDescobrir(const discovery::Result &achado)
+{
+    if (!achado.found()) {
+        if (!m_dm->conectado())
+            aguarda(QString());
+        // A main station that stopped answering may be restarting: the
+        // kiosk stays on its database meanwhile.
+        m_proxima->start(m_dm->conectado() ? m_opcoes.acompanhaMs : m_opcoes.repeteMs);
+        return;
+    }
+    const QString linha = discovery::databaseLine(achado);
+    try {
+        const bool novo = !m_dm->conectado() || linha != m_dm->linhaBanco();
+        if (novo)
+            m_dm->setEventoPrincipal(achado.evento);
+        if (novo) {
+            conecta(linha);
+        } else if (m_dm->setEventoPrincipal(achado.evento)) {
+            atualizaEvento();
+        }
+    } catch (const VelardaError &e) {
+        mostraErro(e.message());
+    }
+    m_proxima->start(m_dm->conectado() ? m_opcoes.acompanhaMs : m_opcoes.repeteMs);
+}
+
+void TfrmPrincipal::aguarda(const QString &porque, const QString &onde)
+{
+    // The public screen says it plainly; the technical reason goes to the
+    // program's output for whoever looks after the kiosk.
+    if (!porque.isEmpty())
+        qWarning("%s", qPrintable(porque));
+    mostraStatus(onde.isEmpty() ? kAguardando
+                                : QStringLiteral("Aguardando a estação principal (%1)…").arg(onde));
+    edtNumero->setEnabled(false);
 }
 
 void TfrmPrincipal::conecta(const QString &linha)
@@ -162,7 +211,18 @@ void TfrmPrincipal::conecta(const QString &linha)
     try {
         m_dm->conectar(linha);
     } catch (const VelardaError &e) {
-        mostraStatus(e.message());
+        if (m_opcoes.sozinho) {
+            mostraErro(e.message());
+        } else {
+            const int dois = linha.indexOf(QLatin1Char(':'));
+            aguarda(e.message(), dois > 1 ? linha.left(dois) : QString());
+            return;
+        }
+    }
+    if (m_dm->conectado()) {
+        mostraStatus(QString());
+        edtNumero->setEnabled(true);
+        edtNumero->setFocus();
     }
     atualizaEvento();
 }
@@ -181,6 +241,16 @@ void TfrmPrincipal::atualizaEvento()
     lblEvento->setText(m_dm->qryEvento->text(QStringLiteral("EVENTO")));
     if (m_dm->conectado() && m_dm->qryEvento->isEmpty())
         mostraStatus(QStringLiteral("Nenhum evento cadastrado no banco de dados."));
+}
+
+void TfrmPrincipal::mostraErro(const QString &text)
+{
+    // Drivers at the kiosk read the Portuguese first line; the database
+    // client's own words (often English) go to the program's output.
+    const int quebra = text.indexOf(QLatin1Char('\n'));
+    if (quebra >= 0)
+        qWarning("%s", qPrintable(text));
+    mostraStatus(quebra >= 0 ? text.left(quebra) : text);
 }
 
 void TfrmPrincipal::mostraStatus(const QString &text)
@@ -307,7 +377,7 @@ void TfrmPrincipal::buscar(const QString &texto)
         if (olhaEvento)
             m_eventoVisto.start();
     } catch (const VelardaError &e) {
-        mostraStatus(e.message());
+        mostraErro(e.message());
         return;
     }
     atualizaEvento();
@@ -332,7 +402,7 @@ void TfrmPrincipal::abrirResultados()
                 m_dm->abreResultados();
         });
     } catch (const VelardaError &e) {
-        mostraStatus(e.message());
+        mostraErro(e.message());
         return;
     }
     if (!m_dm->qryPiloto->isOpen() || m_dm->qryPiloto->isEmpty() || m_dm->qryResultados->isEmpty()) {

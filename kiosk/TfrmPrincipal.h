@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -23,20 +24,28 @@ class SaidaTicket;
 class TDM;
 class TfrmResultados;
 
-// Where the kiosk looks for the station at start; tests aim it at 127.0.0.1.
+// Where the kiosk looks for the station; tests aim it at 127.0.0.1.
 struct OpcoesInicio {
     QHostAddress alvoDescoberta = QHostAddress(QHostAddress::Broadcast);
     quint16 portaDescoberta = discovery::kPort;
     int esperaMs = discovery::kWaitMs;
     // The window appears at once and the discovery runs behind it; off, the
-    // constructor waits for it (tests that look at the connected window).
+    // constructor waits for the first one (tests that look at the connected window).
     bool aoFundo = true;
+    // The pause before looking again while no main station answered, and
+    // while one did (to follow its event, or a main computer that changed).
+    int repeteMs = 3000;
+    int acompanhaMs = 30000;
+    // Deliberately alone: the program folder's VORDALE.FDB, no main station
+    // looked for ("--sozinho").
+    bool sozinho = false;
 };
 
-// The database line the kiosk connects with: the answering station's
-// database through its Firebird server, or VORDALE.FDB in the program folder
-// when no station answered.
-QString descobreBanco(const OpcoesInicio &opcoes);
+// One discovery with the kiosk's options.
+discovery::Result descobre(const OpcoesInicio &opcoes);
+
+// What the public screen says while the kiosk has no main station.
+inline const QString kAguardando = QStringLiteral("Aguardando a estação principal…");
 
 class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
@@ -69,6 +78,8 @@ public slots:
     void buscar(const QString &texto);
     void abrirResultados();
     void mostraStatus(const QString &text);
+    // An error on the public screen: its Portuguese lead only.
+    void mostraErro(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,10 +94,17 @@ private:
 
     // The database line found (or not) by the discovery: connect to it.
     void conecta(const QString &linha);
+    // Looks for the main station behind the window; aoDescobrir takes the
+    // answer: the first main station, a new one, or its event.
+    void procura();
+    void aoDescobrir(const discovery::Result &achado);
+    void aguarda(const QString &porque, const QString &onde = QString());
 
     TDM *m_dm;
     SaidaTicket *m_saida;
     QPointer<QThread> m_descoberta;
+    OpcoesInicio m_opcoes;
+    QTimer *m_proxima = nullptr;
     GradeModel *m_modelo;
     TfrmResultados *m_resultados = nullptr;
     bool m_mostrada = false;

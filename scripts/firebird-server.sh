@@ -46,6 +46,11 @@ esac
 ACTION="$1"
 FOLDER="$(cd "$2" && pwd)"
 PORT="${3:-3050}"
+if ! [[ "$PORT" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$PORT))" -lt 1 ] || [ "$((10#$PORT))" -gt 65535 ]; then
+  echo "Porta inválida: \"$PORT\". Use um número de 1 a 65535 (o padrão do Firebird é 3050)." >&2
+  exit 64
+fi
+PORT="$((10#$PORT))"
 ROOT="$FOLDER/servidor-firebird"
 PIDFILE="$ROOT/firebird.pid"
 SYSTEM=""
@@ -53,8 +58,31 @@ for d in /usr/lib/x86_64-linux-gnu/firebird/3.0 /usr/lib/aarch64-linux-gnu/fireb
   [ -d "$d/plugins" ] && { SYSTEM="$d"; break; }
 done
 SERVER=/usr/sbin/firebird
-# The embedded engine's lock folder (store/FirebirdEnv.cpp): one lock table per user.
-LOCK="${FIREBIRD_LOCK:-${TMPDIR:-/tmp}/velarda-firebird-$(id -u)/lock}"
+# The embedded engine's lock folder (store/FirebirdEnv.cpp): one lock table
+# per user, in a folder only this user may write.
+private_folder() {  # 0 when $1 is a real folder of this user that nobody else may write
+  [ -d "$1" ] && [ ! -L "$1" ] && [ "$(stat -c %u "$1")" = "$(id -u)" ] &&
+    [ $(( 0$(stat -c %a "$1") & 022 )) -eq 0 ]
+}
+engine_root() {
+  if [ -n "${XDG_RUNTIME_DIR:-}" ] && private_folder "$XDG_RUNTIME_DIR"; then
+    echo "$XDG_RUNTIME_DIR/velarda-firebird"
+  else
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/velarda-firebird"
+  fi
+}
+if [ -n "${FIREBIRD_LOCK:-}" ]; then
+  LOCK="$FIREBIRD_LOCK"
+else
+  ENGINE="$(engine_root)"
+  mkdir -p "$(dirname "$ENGINE")"
+  mkdir -m 0700 "$ENGINE" 2>/dev/null || true
+  private_folder "$ENGINE" || {
+    echo "A pasta $ENGINE pertence a outro usuário ou pode ser alterada por outros; por segurança não é usada." >&2
+    echo "Peça ao administrador que a apague." >&2
+    exit 1; }
+  LOCK="$ENGINE/lock"
+fi
 
 running() { [ -f "$PIDFILE" ] && kill -0 "$(cat "$PIDFILE")" 2>/dev/null; }
 

@@ -8,6 +8,7 @@
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
 #include "ErrorHook.h"
+#include "FilaConsole.h"
 #include "ImagesMenu.h"
 #include "RoundsMenu.h"
 #include "RunRecorder.h"
@@ -56,6 +57,7 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
     }
     ligaPublicacao(principal, dm);
     ligaImagemAoVivo(principal, dm);
+    new FilaConsole(principal, dm);
 }
 
 images::AoVivo *ligaImagemAoVivo(TfrmPrincipal *principal, TDM *dm)

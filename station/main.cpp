@@ -54,6 +54,7 @@ int main(int argc, char **argv)
     TDM dm;
     StationStartup startup;
     StartupHooks hooks;
+    hooks.sozinho = QApplication::arguments().contains(QStringLiteral("--sozinho"));
     hooks.createMainWindow = [](TDM *dm, const QString &serverFound) -> QWidget * {
         auto *principal = new TfrmPrincipal(dm, serverFound);
         ligaMenus(principal, dm);

@@ -40,4 +40,10 @@ Acesso leAcesso(const QString &folder)
     return a;
 }
 
+bool computadorCliente(const QString &folder)
+{
+    return QFileInfo::exists(folder + QLatin1String(kAcessoFile))
+        && !QFileInfo::exists(folder + QLatin1String(kServerRoot) + QStringLiteral("/firebird.conf"));
+}
+
 }  // namespace store

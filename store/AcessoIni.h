@@ -30,4 +30,8 @@ inline constexpr const char *kServerRoot = "servidor-firebird";
 // defaults. Throws VelardaError naming the line when a port is not a number.
 Acesso leAcesso(const QString &folder);
 
+// A computer set up to work with a main one: its folder holds the office's
+// acesso.ini (a copy) but not the server's root.
+bool computadorCliente(const QString &folder);
+
 }  // namespace store

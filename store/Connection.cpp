@@ -71,8 +71,8 @@ static QString explain(const QSqlError &error, const DatabaseTarget &target)
     else if (target.remote && (lower.contains(QLatin1String("network")) || lower.contains(QLatin1String("connection"))
                                || lower.contains(QLatin1String("refused")) || lower.contains(QLatin1String("host"))))
         why = QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1: verifique se o "
-                             "computador principal está ligado, na rede, e com o servidor Firebird rodando "
-                             "(./run.sh --server).").arg(target.host);
+                             "computador principal está ligado, na rede, e com o servidor Firebird rodando.")
+                  .arg(target.host);
     else
         why = QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(target.connectString);
     return driver.isEmpty() ? why : why + QLatin1Char('\n') + driver;
@@ -110,7 +110,10 @@ QSqlDatabase openDatabase(const QString &databaseString, const QString &connecti
     db.setUserName(acesso.usuario);
     db.setPassword(acesso.senha.isEmpty() ? QLatin1String(kDatabasePassword) : acesso.senha);
     if (!db.open()) {
-        const QString message = explain(db.lastError(), target);
+        // A refused engine folder changes how the engine runs: say it first.
+        const QString engine = firebirdEngineProblem();
+        const QString message = engine.isEmpty() ? explain(db.lastError(), target)
+                                                 : engine + QLatin1Char('\n') + explain(db.lastError(), target);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw VelardaError(message);

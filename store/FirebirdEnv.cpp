@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -65,7 +69,80 @@ bool fillRoot(const QString &dir, const QString &system)
     return true;
 }
 
+QString g_problem;
+
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    const passwd *pw = getpwuid(geteuid());
+    return pw && pw->pw_dir ? QString::fromLocal8Bit(pw->pw_dir) : QString();
+}
+
+// A folder we may put our own root into: ours (or the system's) and
+// writable by nobody else, so nobody can swap the root under us.
+bool safeParent(const QString &path)
+{
+    struct stat st;
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_uid == geteuid() || st.st_uid == 0) && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+QString cacheFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isAbsolute())
+        return xdg;
+    const QString home = homeFolder();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+}
+
+void refuse(const QString &why)
+{
+    g_problem = why;
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+}
+
 }  // namespace
+
+QString foreignFolderProblem(const QString &path)
+{
+    struct stat st;
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("A pasta %1 não existe (%2).").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 não é uma pasta (é um link ou um arquivo); por segurança o Firebird não a usa. "
+                              "Apague-a e abra o programa de novo.")
+            .arg(path);
+    if (st.st_uid != geteuid()) {
+        const passwd *pw = getpwuid(st.st_uid);
+        const QString dono = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid);
+        return QStringLiteral("A pasta %1 pertence a outro usuário (%2); por segurança o Firebird não a usa. "
+                              "Peça ao administrador que a apague.")
+            .arg(path, dono);
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("A pasta %1 pode ser alterada por outros usuários (permissões %2); por segurança "
+                              "o Firebird não a usa. Apague-a e abra o programa de novo.")
+            .arg(path)
+            .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return QString();
+}
+
+QString firebirdEngineProblem() { return g_problem; }
+
+QString firebirdEngineRootPath()
+{
+    // The runtime folder is the user's own, 0700, and emptied at logout; a
+    // runtime folder inherited from another account (su) is not ours.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() && foreignFolderProblem(runtime).isEmpty())
+        return runtime + QStringLiteral("/velarda-firebird");
+    const QString cache = cacheFolder();
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/velarda-firebird");
+}
 
 QString prepareSharedFirebirdEngine()
 {
@@ -75,17 +152,37 @@ QString prepareSharedFirebirdEngine()
     if (system.isEmpty())
         return QString();
 
-    const QString root = QDir::tempPath() + QStringLiteral("/velarda-firebird-%1").arg(getuid());
+    g_problem.clear();
+    const QString root = firebirdEngineRootPath();
+    if (root.isEmpty()) {
+        refuse(QStringLiteral("Este usuário não tem pasta pessoal: o Firebird roda com a configuração do sistema "
+                              "(um programa por banco de dados de cada vez)."));
+        return QString();
+    }
+    const QString parent = QFileInfo(root).path();
+    if (!QFileInfo::exists(parent)) {
+        QDir().mkpath(QFileInfo(parent).path());
+        ::mkdir(QFile::encodeName(parent).constData(), 0700);
+    }
+    if (!safeParent(parent)) {
+        refuse(QStringLiteral("A pasta %1 não existe ou pode ser alterada por outros usuários; por segurança o "
+                              "Firebird roda com a configuração do sistema.")
+                   .arg(parent));
+        return QString();
+    }
+    // mkdir is atomic: either we make the folder with our mode, or whoever
+    // made it first is checked below.
+    ::mkdir(QFile::encodeName(root).constData(), 0700);
+    const QString problem = foreignFolderProblem(root);
+    if (!problem.isEmpty()) {
+        refuse(problem);
+        return QString();
+    }
     if (!QFileInfo::exists(root + QStringLiteral("/intl/libfbintl.so"))) {
-        // Several programs may start together: build aside, then rename into place.
-        QTemporaryDir staging(root + QStringLiteral("-XXXXXX"));
-        staging.setAutoRemove(true);
-        if (!staging.isValid() || !fillRoot(staging.path(), system))
+        // Several programs may start together: every piece is written
+        // through a temporary name and the character-set module goes last.
+        if (!fillRoot(root, system))
             return QString();
-        if (QDir().rename(staging.path(), root))
-            staging.setAutoRemove(false);
-        else if (!QFileInfo::exists(root + QStringLiteral("/intl/libfbintl.so")) && !fillRoot(root, system))
-            return QString();  // a root someone began (its lock folder only, say) is finished in place
     } else {
         QFile conf(root + QStringLiteral("/firebird.conf"));
         if (!conf.open(QIODevice::ReadOnly) || conf.readAll() != kConf)

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QPair>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 
 namespace rodadas {
 
@@ -47,14 +49,6 @@ QString sufixo(const QString &categoria)
 {
     return categoria.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
 }
-
-QStringList colunasDePosicao(const QString &prefixo)
-{
-    QStringList out;
-    for (int n = 1; n <= kPosicoes; ++n)
-        out << colunaPosicao(prefixo, n);
-    return out;
-}
 }  // namespace
 
 QString colunaVencedor(const QString &categoria) { return QStringLiteral("VENC_") + sufixo(categoria); }
@@ -89,43 +83,96 @@ int garanteLinha(const QSqlDatabase &db, int codEvento)
     return codigo;
 }
 
-Rodada1 montaRodada1(const QSqlDatabase &db, int codCampeonato, int codEvento)
+Posicoes resultado(int rodada, const Posicoes &antes, const Vencedores &vencedores)
 {
-    Rodada1 out;
-    store::Transacao tr(db);
-    const int linha = garanteLinha(db, codEvento);
+    Posicoes depois = antes;
+    depois.resize(kPosicoes + 1);
+    for (int p : primeirasDoPar(rodada)) {
+        const int c1 = depois.at(p), c2 = depois.at(p + 1);
+        const int venc = vencedorValido(c1, c2, vencedores.value(p));
+        if (venc == 0)
+            continue;
+        depois[p] = venc;
+        depois[p + 1] = venc == c1 ? c2 : c1;
+    }
+    return depois;
+}
 
-    const QStringList ini = colunasDePosicao(prefixoRank());
-    const QStringList rod1 = colunasDePosicao(prefixoRodada(1));
-    QSqlQuery q = store::exec(db, QStringLiteral("select %1, %2 from area_rodada where codigo=?")
-                                      .arg(ini.join(QLatin1Char(',')), rod1.join(QLatin1Char(','))),
-                              {linha});
-    QVector<int> rank(kPosicoes + 1, 0);
-    QStringList muda;
-    QVariantList valores;
+int vencedorValido(int carro1, int carro2, int vencedor)
+{
+    if (carro1 <= 0 || carro2 <= 0 || vencedor <= 0)
+        return 0;
+    return vencedor == carro1 || vencedor == carro2 ? vencedor : 0;
+}
+
+QVector<int> pendentes(int rodada, const Posicoes &posicoes, const Vencedores &vencedores)
+{
+    QVector<int> out;
+    for (int p : primeirasDoPar(rodada)) {
+        const int c1 = posicoes.value(p), c2 = posicoes.value(p + 1);
+        if (c1 > 0 && c2 > 0 && vencedorValido(c1, c2, vencedores.value(p)) == 0)
+            out << p;
+    }
+    return out;
+}
+
+QString nomeDaEtapa(int etapa)
+{
+    return etapa == kRankFinal ? QStringLiteral("RANK FINAL") : QStringLiteral("RODADA %1").arg(etapa);
+}
+
+QHash<QString, int> leLinha(const QSqlDatabase &db, int codEvento)
+{
+    QHash<QString, int> out;
+    QSqlQuery q = store::exec(db, QStringLiteral("select first 1 * from area_rodada where cod_evento=? order by codigo"),
+                              {codEvento});
     if (q.next()) {
-        for (int n = 1; n <= kPosicoes; ++n) {
-            rank[n] = q.value(n - 1).toInt();
-            if (rank[n] != q.value(kPosicoes + n - 1).toInt()) {
-                muda << rod1.at(n - 1) + QStringLiteral("=?");
-                valores << q.value(n - 1);
-            }
-        }
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            out.insert(r.fieldName(i).toUpper(), q.value(i).toInt());
     }
-    q.finish();
-    if (!muda.isEmpty()) {
-        valores << linha;
-        store::exec(db, QStringLiteral("update area_rodada set %1 where codigo=?").arg(muda.join(QLatin1Char(','))),
-                    valores);
-    }
+    return out;
+}
 
+Posicoes posicoes(const QHash<QString, int> &linha, const QString &prefixo)
+{
+    Posicoes out(kPosicoes + 1, 0);
+    for (int n = 1; n <= kPosicoes; ++n)
+        out[n] = std::max(0, linha.value(colunaPosicao(prefixo, n)));
+    return out;
+}
+
+Vencedores vencedores(const QHash<QString, int> &linha, int rodada)
+{
+    Vencedores out;
+    for (int p : primeirasDoPar(rodada))
+        out.insert(p, linha.value(colunaVencedor(nomeDuelo(rodada, p))));
+    return out;
+}
+
+namespace {
+QString textoDosPendentes(int rodada, const QVector<int> &pares)
+{
+    QStringList nomes;
+    for (int p : pares)
+        nomes << nomeDuelo(rodada, p);
+    return QStringLiteral("A %1 ainda tem duelo sem vencedor: %2.\nSalve o duelo ou marque o vencedor (GANHOU ou "
+                          "PERDEU WO) antes de montar a %3.")
+        .arg(nomeDaEtapa(rodada).toLower(), nomes.join(QStringLiteral(", ")));
+}
+
+// The duel categories of one round and their cars: made when missing,
+// inscribed once.
+void criaDuelos(const QSqlDatabase &db, int codCampeonato, int codEvento, int rodada, const Posicoes &rank,
+                Montagem &out)
+{
     // What exists already, read once: the round's duel categories of the
     // championship and their inscriptions in this event.
-    const QString rodada1 = QStringLiteral("ROD1 ");
+    const QString daRodada = QStringLiteral("ROD%1 ").arg(rodada);
     QHash<QString, QVector<int>> categorias;
     QSqlQuery c = store::exec(db, QStringLiteral("select codigo, categoria from categoria where cod_campeonato=? "
                                                  "and categoria starting with ?"),
-                              {codCampeonato, rodada1});
+                              {codCampeonato, daRodada});
     while (c.next())
         categorias[c.value(1).toString().trimmed()] << c.value(0).toInt();
     c.finish();
@@ -134,21 +181,21 @@ Rodada1 montaRodada1(const QSqlDatabase &db, int codCampeonato, int codEvento)
                                                  "join categoria c on c.codigo=i.cod_categoria "
                                                  "where i.cod_evento=? and c.cod_campeonato=? "
                                                  "and c.categoria starting with ?"),
-                              {codEvento, codCampeonato, rodada1});
+                              {codEvento, codCampeonato, daRodada});
     while (i.next())
         inscritos.insert({i.value(0).toInt(), i.value(1).toInt()});
     i.finish();
 
     const QSet<QString> colunas = colunasDaTabela(db);
-    const QVector<int> pares = primeirasDoPar(1);
+    const QVector<int> pares = primeirasDoPar(rodada);
     for (int k = 1; k <= pares.size(); ++k) {
         const int p = pares.at(k - 1);
-        const int carros[] = {rank[p], rank[p + 1]};
+        const int carros[] = {rank.value(p), rank.value(p + 1)};
         // Only a code of 0 (or none) is an empty position: a car numbered 1
         // by the database races like any other.
         if (carros[0] <= 0 || carros[1] <= 0)
             continue;
-        const QString nome = nomeDuelo(1, p);
+        const QString nome = nomeDuelo(rodada, p);
         if (!colunas.contains(colunaVencedor(nome)) || !colunas.contains(colunaPerdedor(nome))) {
             out.avisos << QStringLiteral("A área de rodada deste banco de dados não tem as colunas %1 e %2: a "
                                          "categoria %3 não foi criada.")
@@ -164,11 +211,12 @@ Rodada1 montaRodada1(const QSqlDatabase &db, int codCampeonato, int codEvento)
             continue;
         }
         if (mesmas.isEmpty()) {
+            // Due for the site like any category: its runs name it.
             QSqlQuery ins = store::exec(db,
                                         QStringLiteral("insert into categoria (categoria, sigla, txt_painel, "
                                                        "mata_mata, web, tree_mode, cod_campeonato) "
-                                                       "values (?, ?, ?, 'A', 'S', 3, ?) returning codigo"),
-                                        {nome, siglaDuelo(1, k), painelDuelo(p), codCampeonato});
+                                                       "values (?, ?, ?, 'A', 'N', 3, ?) returning codigo"),
+                                        {nome, siglaDuelo(rodada, k), painelDuelo(p), codCampeonato});
             if (!ins.next())
                 throw VelardaError(QStringLiteral("A categoria %1 não foi criada.").arg(nome));
             mesmas << ins.value(0).toInt();
@@ -185,6 +233,59 @@ Rodada1 montaRodada1(const QSqlDatabase &db, int codCampeonato, int codEvento)
             ++out.inscricoesCriadas;
         }
     }
+}
+}  // namespace
+
+Rodada1 montaRodada1(const QSqlDatabase &db, int codCampeonato, int codEvento)
+{
+    return montaEtapa(db, codCampeonato, codEvento, 1);
+}
+
+Montagem montaEtapa(const QSqlDatabase &db, int codCampeonato, int codEvento, int etapa)
+{
+    if (etapa < 1 || etapa > kRankFinal)
+        throw VelardaError(QStringLiteral("Não há rodada %1.").arg(etapa));
+    Montagem out;
+    store::Transacao tr(db);
+    const int linha = garanteLinha(db, codEvento);
+    const QHash<QString, int> atual = leLinha(db, codEvento);
+
+    Posicoes origem;
+    if (etapa == 1) {
+        origem = posicoes(atual, prefixoRank());
+    } else {
+        const int antes = etapa - 1;
+        const Posicoes anterior = posicoes(atual, prefixoRodada(antes));
+        if (std::all_of(anterior.cbegin(), anterior.cend(), [](int c) { return c <= 0; })) {
+            out.recusa = QStringLiteral("A %1 ainda não foi montada.").arg(nomeDaEtapa(antes).toLower());
+            return out;
+        }
+        const Vencedores venc = vencedores(atual, antes);
+        const QVector<int> faltam = pendentes(antes, anterior, venc);
+        if (!faltam.isEmpty()) {
+            out.recusa = textoDosPendentes(antes, faltam);
+            return out;
+        }
+        origem = resultado(antes, anterior, venc);
+    }
+
+    const QString destino = etapa == kRankFinal ? prefixoFinal() : prefixoRodada(etapa);
+    QStringList muda;
+    QVariantList valores;
+    for (int n = 1; n <= kPosicoes; ++n) {
+        const QString coluna = colunaPosicao(destino, n);
+        if (origem.value(n) != atual.value(coluna)) {
+            muda << coluna + QStringLiteral("=?");
+            valores << (origem.value(n) > 0 ? QVariant(origem.value(n)) : QVariant(QMetaType(QMetaType::Int)));
+        }
+    }
+    if (!muda.isEmpty()) {
+        valores << linha;
+        store::exec(db, QStringLiteral("update area_rodada set %1 where codigo=?").arg(muda.join(QLatin1Char(','))),
+                    valores);
+    }
+    if (etapa != kRankFinal)
+        criaDuelos(db, codCampeonato, codEvento, etapa, origem, out);
     tr.commit();
     return out;
 }

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ErrorHook.h"
 #include "FirebirdEnv.h"
+#include "Publicacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,9 @@ bool createDatabase(const QString &path, QString *error)
     // need them committed.
     QString failed;
     if (!runInTransaction(&db, tableStatements(), &failed, status)
-        || !runInTransaction(&db, dependentStatements(), &failed, status)) {
+        || !runInTransaction(&db, dependentStatements(), &failed, status)
+        || !runInTransaction(&db, publicacao::colunasDdl(), &failed, status)
+        || !runInTransaction(&db, publicacao::gatilhosDdl(publicacao::geraIdentidade()), &failed, status)) {
         const QString message = QStringLiteral("Não foi possível criar o banco de dados %1: %2%3")
                                     .arg(path, statusText(status),
                                          failed.isEmpty() ? QString() : QStringLiteral(" (em: %1)").arg(failed));

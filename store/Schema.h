@@ -61,8 +61,9 @@ QStringList checkDatabase(QSqlDatabase &db);
 // Brings a file made by an older build up to date where that is only an
 // addition: every column the schema has and the file lacks, when it may be
 // empty, is added. Tables are left to checkDatabase. Returns the columns
-// added ("RESULTADOS.COD_RESULTADO"); throws VelardaError when the engine
-// refuses one.
+// added ("RESULTADOS.COD_RESULTADO"). Another program adding the same
+// column at the same moment is no error; what still lacks is left for
+// checkDatabase to report.
 QStringList acrescentaColunas(QSqlDatabase &db);
 
 enum class SeedSize {

@@ -6,6 +6,7 @@
 #include "Schema.h"
 
 #include "CopiaShark.h"
+#include "Duelos.h"
 #include "Rodadas.h"
 
 #include "Clock.h"
@@ -175,7 +176,7 @@ private:
                  QStringLiteral("https://tempos.velarda.com.br/evento/%1").arg(e + 1)});
             seedEvent(codEvento, date, cars, ordinary);
             if (e == n - 1) {
-                seedRoundArea(codCampeonato, codEvento);
+                seedRoundArea(codCampeonato, codEvento, date);
                 seedTrainingAndSharkTank(codEvento, date, cars, sharkTank);
             }
             if (m_sizes.sharkCopies)
@@ -183,13 +184,13 @@ private:
         }
     }
 
-    // The latest event's initial rank is its ten best valid totals (a "list of ten"), and
-    // round 1 is built from it by the round area's own code, so the demo
-    // can race a bracket at once.
-    void seedRoundArea(int codCampeonato, int codEvento)
+    // The latest event's initial rank is its twelve best valid totals (a "list of twelve"), and
+    // round 1 is built from it by the round area's own code and raced, so
+    // the demo goes on with round 2 at once, up to the final rank.
+    void seedRoundArea(int codCampeonato, int codEvento, const QDate &date)
     {
         QSqlQuery best = prepare(QStringLiteral(
-            "SELECT FIRST 10 COD_VEICULO FROM RESULTADOS WHERE COD_EVENTO=? AND STATUS='Valido' "
+            "SELECT FIRST 12 COD_VEICULO FROM RESULTADOS WHERE COD_EVENTO=? AND STATUS='Valido' "
             "GROUP BY COD_VEICULO ORDER BY MIN(TFINAL), COD_VEICULO"));
         exec(best, {codEvento});
         QStringList sets;
@@ -206,6 +207,44 @@ private:
         exec(prepare(QStringLiteral("UPDATE AREA_RODADA SET %1 WHERE CODIGO=?").arg(sets.join(QLatin1Char(',')))),
              values);
         rodadas::montaRodada1(m_db, codCampeonato, codEvento);
+        raceRound1(codCampeonato, codEvento, date);
+    }
+
+    // Each round-1 duel raced on both lanes in the evening; the faster total
+    // wins, written where a saved duel writes it.
+    void raceRound1(int codCampeonato, int codEvento, const QDate &date)
+    {
+        const rodadas::Posicoes rank =
+            rodadas::posicoes(rodadas::leLinha(m_db, codEvento), rodadas::prefixoRodada(1));
+        QSqlQuery duel = prepare(QStringLiteral("SELECT CODIGO FROM CATEGORIA WHERE COD_CAMPEONATO=? AND CATEGORIA=?"));
+        QTime hour(19, 0);
+        for (int p : rodadas::primeirasDoPar(1)) {
+            if (rank[p] <= 0 || rank[p + 1] <= 0)
+                continue;
+            const QString name = rodadas::nomeDuelo(1, p);
+            exec(duel, {codCampeonato, name});
+            if (!duel.next())
+                continue;
+            const int category = duel.value(0).toInt();
+            duel.finish();
+            double total[2];
+            for (int lane = 0; lane < 2; ++lane) {
+                const double reacao = roundTo3(uniform(0.1, 0.4));
+                const double tpista = roundTo3(uniform(6.5, 9.5));
+                const double velFinal = uniform(140.0, 200.0);
+                total[lane] = roundTo3(reacao + tpista);
+                exec(m_run, {codEvento, rank[p + lane], category,
+                             lane == 0 ? QStringLiteral("Esquerda") : QStringLiteral("Direita"), QStringLiteral("Valido"),
+                             QStringLiteral("1"), date, hour, reacao, roundTo3(tpista * 0.26), roundTo3(tpista * 0.55),
+                             roundTo3(tpista * 0.80), tpista, total[lane], roundTo3(tpista * 0.95), roundTo3(velFinal),
+                             roundTo3(velFinal * 0.7), roundTo3(velFinal * 0.85)});
+            }
+            hour = hour.addSecs(300);
+            if (total[0] == total[1])
+                continue;
+            const int winner = total[0] < total[1] ? 0 : 1;
+            rodadas::decideDuelo(m_db, codEvento, name, rank[p + winner], rank[p + 1 - winner]);
+        }
     }
 
     // The newest event also has a morning of training runs and a shark tank

@@ -155,6 +155,11 @@ QVector<Table> buildTables()
     all.append(makeTable(QStringLiteral("RANK_LARGADAS"),
                          {"COD_VEICULO I", "PILOTO V60", "COD_EVENTO I", "QUANT I"},
                          {{"IX_RANK_LARGADAS_EVENTO", "COD_EVENTO"}}));
+    // Columns added after the first release: nullable, so that an older
+    // file gets them on opening (acrescentaColunas).
+    for (Table &t : all)
+        if (t.name == QLatin1String("RESULTADOS") || t.name == QLatin1String("RESULT_TREINOS"))
+            t.columns.append(parseColumn(QStringLiteral("CHAVE_GRAVACAO V32")));  // the save that wrote the row
     return all;
 }
 

@@ -29,8 +29,11 @@ QStringList acrescentaColunas(QSqlDatabase &db)
             QString sql = QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.name, c.name, c.typeSql());
             if (!c.defaultSql.isEmpty())
                 sql += QStringLiteral(" DEFAULT ") + c.defaultSql;
-            store::exec(db, sql);
-            added << t.name + QLatin1Char('.') + c.name;
+            // DDL commits on its own, outside any transaction of the caller;
+            // a refusal (another program added it first) is left to the check.
+            QSqlQuery alter(db);
+            if (alter.exec(sql))
+                added << t.name + QLatin1Char('.') + c.name;
         }
     }
     return added;

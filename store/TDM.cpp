@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorHook.h"
 #include "ProgramFolder.h"
+#include "Publicacao.h"
 #include "Schema.h"
 #include "SqlExec.h"
 
@@ -143,6 +144,8 @@ void TDM::openDatabase(const QString &databaseString)
     if (!missing.isEmpty())
         throw VelardaError(QStringLiteral("O banco de dados %1 não tem o que o sistema precisa:\n%2")
                                .arg(databaseString, missing.join(QLatin1Char('\n'))));
+    // A file from an older station gets its publication revisions here.
+    publicacao::garante(db);
     for (NamedQuery *q : {qryOrganizador, qryConfiguracao, qryCampeonato, qryResultados, qryResult_Treinos,
                           qryInscricao, qryCategoria, qryEvento, qryDesclassificados})
         q->open();

@@ -1,8 +1,10 @@
 // The classification of a whole event: 30 categories, 1,000 runs of 250 cars,
 // read in two statements, laid out and written to PDF, one file per category
-// as "Imprimir Todas Categorias" with PDF does. Beside it the bare SQL of the
-// same two statements, to show what the report itself adds.
+// as "Imprimir Todas Categorias" with PDF does. Beside its reading the bare
+// SQL of the same two statements, and beside its layout and PDFs the same
+// rows laid out bare, alternating, to show what each adds.
 
+#include "BareListing.h"
 #include "BenchMain.h"
 #include "Classificacao.h"
 #include "Render.h"
@@ -95,6 +97,66 @@ void BM_ClassificacaoEventoToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_ClassificacaoEventoToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A category's rows laid out bare: each car's two band lines (place, number
+// and car, driver, total; town, team and both gaps) and its runs beneath.
+BareListing bareCategoria(const classif::Categoria &c)
+{
+    BareListing l;
+    l.title = QStringLiteral("CLASSIFICAÇÃO - ") + c.legenda();
+    l.heads = {QStringLiteral("B"), QStringLiteral("Lado"), QStringLiteral("Hora"), QStringLiteral("Status"),
+               QStringLiteral("Reação"), QStringLiteral("60 pés"), QStringLiteral("50M"), QStringLiteral("100M"),
+               QStringLiteral("Vel."), QStringLiteral("T. Pista"), QStringLiteral("Total")};
+    l.widthsMm = QList<double>(11, 18);
+    const auto n = [](const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 3); };
+    double lider = 0, anterior = 0;
+    for (int i = 0; i < c.veiculos.size(); ++i) {
+        const classif::Veiculo &v = c.veiculos[i];
+        if (i == 0)
+            lider = anterior = v.valor;
+        l.rows.append({{QString::number(i + 1) + QChar(0x00B0), v.placa + QStringLiteral(" - ") + v.veiculo, v.piloto,
+                        QString::number(v.valor, 'f', 3)},
+                       12, 11, true});
+        l.rows.append({{QStringLiteral("Cidade:"), v.cidade, QStringLiteral("Equipe:"), v.equipe,
+                        QStringLiteral("Lider"), QString::number(v.valor - lider, 'f', 3), QStringLiteral("Anterior"),
+                        QString::number(v.valor - anterior, 'f', 3)},
+                       13, 8.5});
+        anterior = v.valor;
+        for (const classif::Corrida &k : v.corridas)
+            l.rows.append({{k.bateria, k.lado, k.hora.toString(QStringLiteral("hh:mm:ss")), k.status, n(k.reacao),
+                            n(k.tpes), n(k.t50), n(k.t100), n(k.velFinal), n(k.tpista), n(k.tfinal)}});
+        l.rows.last().lineBelow = true;
+    }
+    return l;
+}
+
+// From the read categories: each one laid out and written to its PDF, then
+// the same rows laid out bare into one PDF each, alternating.
+void BM_ClassificacaoEventoPdfVsBare(benchmark::State &state)
+{
+    QList<classif::Categoria> cats = g_ev->categorias;
+    classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, g_ev->ev, cats);
+    alternate(
+        state,
+        [&] {
+            for (const classif::Categoria &c : cats) {
+                if (c.veiculos.isEmpty())
+                    continue;
+                const rpt::Document doc = classif::documento(g_ev->ev, QStringLiteral("CLASSIFICAÇÃO"), c);
+                if (!rpt::writePdf(doc, g_ev->out.filePath(c.sigla + QStringLiteral(".pdf"))))
+                    state.SkipWithError("PDF not written");
+            }
+        },
+        [&] {
+            for (const classif::Categoria &c : cats) {
+                if (c.veiculos.isEmpty())
+                    continue;
+                if (!writeBarePdf(bareCategoria(c), g_ev->out.filePath(c.sigla + QStringLiteral("-base.pdf"))))
+                    state.SkipWithError("the floor's PDF not written");
+            }
+        });
+}
+BENCHMARK(BM_ClassificacaoEventoPdfVsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
 void BM_ClassificacaoEventoLayout(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -106,45 +168,45 @@ void BM_ClassificacaoEventoLayout(benchmark::State &state)
 }
 BENCHMARK(BM_ClassificacaoEventoLayout)->Unit(benchmark::kMillisecond);
 
-void BM_ClassificacaoEventoCarrega(benchmark::State &state)
+// The same two statements bare: prepared, bound, every column of every row
+// read and thrown away.
+void bareSql(const QString &rank)
 {
-    for (auto _ : state) {
-        QList<classif::Categoria> cats = g_ev->categorias;
-        classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, g_ev->ev, cats);
-        benchmark::DoNotOptimize(cats);
-    }
-}
-BENCHMARK(BM_ClassificacaoEventoCarrega)->Unit(benchmark::kMillisecond);
-
-// The same two statements read row by row and thrown away: the floor.
-void BM_BareSqlSameQueries(benchmark::State &state)
-{
-    QList<classif::Categoria> one = g_ev->categorias;
-    const classif::Entrada e = classif::entradas(201, "50M", "100M").first();
-    QString rank = classif::sqlRanking(e, false, false).join('\n');
-    rank.replace(":cod_evento", "?");
-    for (auto _ : state) {
-        int rows = 0;
+    for (const auto &[sql, columns] :
+         {std::pair<QString, int>{rank, 8},
+          {QStringLiteral("select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, reacao, "
+                          "tpes, t50, t100, vel_final, tpista, tfinal, vel_inicial from resultados where cod_evento=? "
+                          "and bateria<>'T' order by cod_categoria, cod_veiculo, status desc, codigo asc"),
+           15}}) {
         QSqlQuery q(g_ev->db.db());
         q.setForwardOnly(true);
-        q.prepare(rank);
+        q.prepare(sql);
         q.addBindValue(g_ev->codEvento);
         q.exec();
         while (q.next())
-            rows += q.value(2).toDouble() > 0;
-        QSqlQuery r(g_ev->db.db());
-        r.setForwardOnly(true);
-        r.prepare("select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, reacao, tpes, t50, "
-                  "t100, vel_final, tpista, tfinal, vel_inicial from resultados where cod_evento=? and bateria<>'T' "
-                  "order by cod_categoria, cod_veiculo, status desc, codigo asc");
-        r.addBindValue(g_ev->codEvento);
-        r.exec();
-        while (r.next())
-            rows += r.value(13).toDouble() > 0;
-        benchmark::DoNotOptimize(rows);
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
     }
 }
-BENCHMARK(BM_BareSqlSameQueries)->Unit(benchmark::kMillisecond);
+
+// The event's reading (its two statements, the categories filled), then the
+// same statements bare, alternating in each iteration.
+void BM_ClassificacaoEventoCarregaVsBare(benchmark::State &state)
+{
+    const classif::Evento &ev = g_ev->ev;
+    const classif::Entrada e = classif::entradas(ev.comprimento, ev.s50m, ev.s100m).first();
+    QString rank = classif::sqlRanking(e, ev.lancada, false).join('\n');
+    rank.replace(":cod_evento", "?");
+    alternate(
+        state,
+        [&] {
+            QList<classif::Categoria> cats = g_ev->categorias;
+            classif::carrega(g_ev->db.db(), g_ev->codEvento, 0, ev, cats);
+            benchmark::DoNotOptimize(cats);
+        },
+        [&] { bareSql(rank); });
+}
+BENCHMARK(BM_ClassificacaoEventoCarregaVsBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 }  // namespace
 

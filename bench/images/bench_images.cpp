@@ -1,6 +1,6 @@
 // The time images: a whole event's strips (500 runs, 250 pairs) from the
-// database to the files, against writing 500 blank strips (the bare PNG
-// cost); and the live strip, from the end of a save's commit to the file
+// database to the files, against writing the same 500 pictures with the same
+// PNG writer (the bare cost of the files); and the live strip, from the end of a save's commit to the file
 // renamed into place, on a season's database.
 
 #include "BenchMain.h"
@@ -88,22 +88,45 @@ struct Temporada {
 
 }  // namespace
 
+// The whole event, then its floor: the same 500 pictures, drawn before the
+// timing, written by the same PNG writer into files of the same names (aside
+// and renamed, as the strips are), alternating in each iteration.
 static void BM_FaixasDoEvento500(benchmark::State &state)
 {
     Evento &e = keptForTheRun<Evento>();
-    for (auto _ : state) {
+    QList<QPair<QString, QImage>> prontas;
+    {
         const QVector<Corrida> corridas = corridasDoEvento(e.db.db(), e.evento);
         const QImage fundo = fundoFaixa();
-        int gravadas = 0;
         for (const Corrida &r : corridas) {
             const Faixa f = faixaDe(corridas, r);
-            gravadas += gravaImagem(desenhaFaixa(f, fundo), e.pasta + nomeFaixa(f), "png", kQualidadePng, nullptr);
+            prontas.append({nomeFaixa(f), desenhaFaixa(f, fundo)});
         }
-        if (gravadas != 500)
-            state.SkipWithError("not every strip was written");
     }
+    const QString base = e.pasta + QStringLiteral("base/");
+    QDir().mkpath(base);
+    alternate(
+        state,
+        [&] {
+            const QVector<Corrida> corridas = corridasDoEvento(e.db.db(), e.evento);
+            const QImage fundo = fundoFaixa();
+            int gravadas = 0;
+            for (const Corrida &r : corridas) {
+                const Faixa f = faixaDe(corridas, r);
+                gravadas += gravaImagem(desenhaFaixa(f, fundo), e.pasta + nomeFaixa(f), "png", kQualidadePng, nullptr);
+            }
+            if (gravadas != 500)
+                state.SkipWithError("not every strip was written");
+        },
+        [&] {
+            int gravadas = 0;
+            for (const auto &[nome, imagem] : prontas)
+                gravadas += gravaImagem(imagem, base + nome, "png", kQualidadePng, nullptr);
+            if (gravadas != 500)
+                state.SkipWithError("not every strip of the floor was written");
+        });
 }
-BENCHMARK(BM_FaixasDoEvento500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FaixasDoEvento500)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // Composing alone, no file: 500 strips.
 static void BM_Desenha500(benchmark::State &state)
@@ -133,18 +156,6 @@ static void BM_PngDeUmaFaixa(benchmark::State &state)
     state.counters["png_bytes"] = double(bytes);
 }
 BENCHMARK(BM_PngDeUmaFaixa)->Unit(benchmark::kMillisecond);
-
-// The bare cost: 500 blank strips written by Qt's own PNG writer.
-static void BM_Baseline500BlankPng(benchmark::State &state)
-{
-    Evento &e = keptForTheRun<Evento>();
-    QImage vazia(kTamanhoFaixa, QImage::Format_ARGB32);
-    vazia.fill(Qt::transparent);
-    for (auto _ : state)
-        for (int i = 0; i < 500; ++i)
-            vazia.save(e.pasta + QStringLiteral("vazia%1.png").arg(i), "png");
-}
-BENCHMARK(BM_Baseline500BlankPng)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // From the commit of a saved pair to "ao_vivo.png" in place: the queued
 // slot's reading and the worker's drawing and writing.

@@ -1,6 +1,7 @@
 // The kiosk on a season's database (2,000 cars, 50,000 runs) and on ten times
 // that: one keystroke in the number box (search, runs of the first car, grid
-// repainted), beside the same statements run bare, and opening a driver's
+// repainted), beside the same statements run bare and a plain grid of the
+// same rows painted, and opening a driver's
 // results window; its first window, in the program and as a program.
 // Goals: a keystroke within twice the bare statements at both sizes.
 
@@ -24,7 +25,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QUdpSocket>
@@ -51,6 +54,8 @@ struct Season {
     QUdpSocket silent;
     std::unique_ptr<kiosk::TfrmPrincipal> w;
     QString numeroComCorridas;
+    QStandardItemModel linhas;
+    QTableView grade;
 
     explicit Season(int scale) : db(schema::SeedSize::Season, scale)
     {
@@ -63,6 +68,7 @@ struct Season {
         o.portaDescoberta = silent.localPort();
         o.esperaMs = 50;
         o.aoFundo = false;
+        o.sozinho = true;
         kiosk::setPausa([](int) {});
         w = std::make_unique<kiosk::TfrmPrincipal>(&dm, &printer, o);
         w->resize(1366, 768);
@@ -74,6 +80,45 @@ struct Season {
         if (!q.exec() || !q.next())
             qFatal("no run in the latest event");
         numeroComCorridas = q.value(0).toString();
+        preparaGrade();
+    }
+
+    // The floor's grid: a plain view of a plain model with the kiosk grid's
+    // size, columns, row height, fonts and colours, in a window of its own.
+    void preparaGrade()
+    {
+        QFont letra;
+        letra.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+        letra.setPixelSize(31);
+        linhas.setColumnCount(4);
+        linhas.setHorizontalHeaderLabels(
+            {QStringLiteral("NUM"), QStringLiteral("PILOTO"), QStringLiteral("VEICULO"), QStringLiteral("CIDADE")});
+        grade.setModel(&linhas);
+        grade.setFont(letra);
+        letra.setPixelSize(24);
+        letra.setBold(true);
+        grade.horizontalHeader()->setFont(letra);
+        grade.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grade.verticalHeader()->setDefaultSectionSize(50);
+        grade.verticalHeader()->hide();
+        grade.horizontalHeader()->setStretchLastSection(true);
+        grade.setColumnWidth(0, 150);
+        grade.setColumnWidth(1, 470);
+        grade.setColumnWidth(2, 330);
+        grade.setAlternatingRowColors(true);
+        grade.setWordWrap(false);
+        grade.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+        grade.setSelectionMode(QAbstractItemView::SingleSelection);
+        grade.setFocusPolicy(Qt::NoFocus);
+        grade.setStyleSheet(QStringLiteral(
+            "QTableView { background: #ffffff; alternate-background-color: #e6e9ee; color: #000000;"
+            "  gridline-color: #9aa0a8; border: 4px solid #000000;"
+            "  selection-background-color: #ffd000; selection-color: #000000; }"
+            "QHeaderView::section { background: #000000; color: #ffd000; border: 0; padding: 4px 8px; }"
+            "QScrollBar:vertical { width: 28px; }"));
+        grade.resize(w->gridPiloto->size());
+        grade.show();
     }
 };
 
@@ -83,9 +128,10 @@ Season &season()
     return oneSizeAtATime<Season>(Scale);
 }
 
-// The keystroke's statements bare, as the kiosk sends them: the newest-event
-// check on a number's first digit, the search and the first car's runs, in
-// one transaction, on a connection of its own.
+// The keystroke's work bare, as the kiosk does it: the newest-event check on
+// a number's first digit, the search and the first car's runs, in one
+// transaction, on a connection of its own; then a plain grid of the same rows
+// painted once.
 void bareKeystroke(Season &s, const QString &texto)
 {
     QSqlDatabase db = s.db.db();
@@ -106,11 +152,14 @@ void bareKeystroke(Season &s, const QString &texto)
     q.addBindValue(s.dm.codCampeonato());
     q.exec();
     int first = 0;
+    QList<QList<QStandardItem *>> rows;
     while (q.next()) {
         if (first == 0)
             first = q.value(0).toInt();
         for (int i = 0; i < 8; ++i)
             benchmark::DoNotOptimize(q.value(i));
+        rows.append({new QStandardItem(q.value(1).toString()), new QStandardItem(q.value(2).toString()),
+                     new QStandardItem(q.value(3).toString()), new QStandardItem(q.value(4).toString())});
     }
     QSqlQuery r(db);
     r.setForwardOnly(true);
@@ -129,6 +178,18 @@ void bareKeystroke(Season &s, const QString &texto)
         for (int i = 0; i < 18; ++i)
             benchmark::DoNotOptimize(r.value(i));
     db.commit();
+    // The same rows painted once, the first one current.
+    s.linhas.removeRows(0, s.linhas.rowCount());
+    for (const QList<QStandardItem *> &row : rows)
+        s.linhas.appendRow(row);
+    if (!rows.isEmpty()) {
+        QFont atual = s.grade.font();
+        atual.setBold(true);
+        for (QStandardItem *cell : rows.first())
+            cell->setFont(atual);
+        s.grade.selectRow(0);
+    }
+    s.grade.viewport()->repaint();
 }
 
 struct PaintCounter : QObject {
@@ -152,12 +213,13 @@ void BM_Keystroke(benchmark::State &state)
     PaintCounter pinturas;
     int pintadasPeloQt = 0;
     s.w->gridPiloto->viewport()->installEventFilter(&pinturas);
-    std::vector<double> ours, floor;
-    for (auto _ : state) {
-        // "1" -> "12" -> "1" -> ...: each key a search of the championship,
-        // then the same statements bare.
+    PaintCounter pinturasBase;
+    s.grade.viewport()->installEventFilter(&pinturasBase);
+    std::vector<double> ours, floor, oursCpu, floorCpu;
+    auto nosso = [&] {
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuMs();
         pinturas.vezes = 0;
         QTest::keyClick(box, typed ? Qt::Key_Backspace : Qt::Key_2);
         QApplication::processEvents();
@@ -168,18 +230,43 @@ void BM_Keystroke(benchmark::State &state)
             s.w->gridPiloto->viewport()->repaint();
         else
             ++pintadasPeloQt;
-        const double mine = msSince(t);
-        typed = !typed;
-        t.restart();
-        bareKeystroke(s, box->text());
+        ours.push_back(msSince(t));
+        oursCpu.push_back(cpuMs() - cpu);
+    };
+    auto base = [&](const QString &texto) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuMs();
+        bareKeystroke(s, texto);
         floor.push_back(msSince(t));
-        ours.push_back(mine);
-        state.SetIterationTime(mine / 1000.0);
+        floorCpu.push_back(cpuMs() - cpu);
+    };
+    bool nossoPrimeiro = true;
+    for (auto _ : state) {
+        // "1" -> "12" -> "1" -> ...: each key a search of the championship,
+        // and the same work bare. Which goes first changes every time: on
+        // this file the transaction right after the other's commit waits
+        // less for the disk, and that must not favour either side.
+        const QString depois = typed ? box->text().chopped(1) : box->text() + QLatin1Char('2');
+        if (nossoPrimeiro) {
+            nosso();
+            base(depois);
+        } else {
+            base(depois);
+            nosso();
+        }
+        nossoPrimeiro = !nossoPrimeiro;
+        typed = !typed;
+        state.SetIterationTime(ours.back() / 1000.0);
     }
     s.w->gridPiloto->viewport()->removeEventFilter(&pinturas);
+    s.grade.viewport()->removeEventFilter(&pinturasBase);
     if (s.dm.qryPiloto->recordCount() == 0)
         state.SkipWithError("the search found nothing");
+    if (s.linhas.rowCount() != s.dm.qryPiloto->recordCount() || pinturasBase.vezes < int(ours.size()))
+        state.SkipWithError("the floor's grid did not paint the same rows");
     reportSideBySide(state, ours, floor);
+    reportCpuSideBySide(state, oursCpu, floorCpu);
     state.counters["pintadas_pelo_qt"] = ours.empty() ? 0 : double(pintadasPeloQt) / double(ours.size());
 }
 BENCHMARK_TEMPLATE(BM_Keystroke, 1)->Name("BM_Keystroke/temporada")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -2,13 +2,17 @@
 // pair, on a season's database (2,000 cars, 50,000 runs) opened two ways,
 // alternating in each iteration: by the embedded engine, as a station alone
 // works, and through the office's Firebird server on 127.0.0.1, as every
-// computer of a networked office works (the main one included).
+// computer of a networked office works (the main one included). Both
+// connections stay open for the whole run, as each computer's does.
 
 #include "BenchMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlIndex>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +34,41 @@
 
 namespace {
 
+// The one named connection the data module, the lanes and the recorder use,
+// handed to one of two connections kept open for the whole run: each timed
+// action runs on a connection that is already warm, as a station's is all
+// day, instead of one just reopened (a fresh attachment reads its pages and
+// the engine's metadata again).
+class Alterna : public QSqlDriver {
+public:
+    QSqlDriver *alvo = nullptr;
+
+    bool hasFeature(DriverFeature f) const override { return alvo->hasFeature(f); }
+    bool open(const QString &, const QString &, const QString &, const QString &, int, const QString &) override
+    {
+        return alvo->isOpen();
+    }
+    // The two connections outlive every switch; only the run's end closes them.
+    void close() override {}
+    bool isOpen() const override { return alvo && alvo->isOpen(); }
+    QSqlResult *createResult() const override { return alvo->createResult(); }
+    bool beginTransaction() override { return alvo->beginTransaction(); }
+    bool commitTransaction() override { return alvo->commitTransaction(); }
+    bool rollbackTransaction() override { return alvo->rollbackTransaction(); }
+    QStringList tables(QSql::TableType t) const override { return alvo->tables(t); }
+    QSqlIndex primaryIndex(const QString &table) const override { return alvo->primaryIndex(table); }
+    QSqlRecord record(const QString &table) const override { return alvo->record(table); }
+    QString formatValue(const QSqlField &f, bool trim) const override { return alvo->formatValue(f, trim); }
+    QString escapeIdentifier(const QString &id, IdentifierType t) const override
+    {
+        return alvo->escapeIdentifier(id, t);
+    }
+    QVariant handle() const override { return alvo->handle(); }
+};
+
+const QString kPeloServidor = QStringLiteral("bench-servidor");
+const QString kEmbutida = QStringLiteral("bench-embutida");
+
 struct Office : SeasonPair {
     TestDatabase db{schema::SeedSize::Season};
     FirebirdServer server;
@@ -38,7 +77,8 @@ struct Office : SeasonPair {
     RunLog log;
     std::unique_ptr<LaneEntry> lanes;
     RunRecorder rec{QLatin1String(TDM::kConnection), &log};
-    QString embutido, servidor;
+    Alterna *alterna = nullptr;
+    QSqlDriver *servidor = nullptr, *embutido = nullptr;
 
     Office()
     {
@@ -47,27 +87,33 @@ struct Office : SeasonPair {
         const QString folder = db.folder() + QLatin1Char('/');
         if (!server.start(folder))
             qFatal("%s", qPrintable(server.output));
-        embutido = db.path();
         // By address, as a registration computer reaches it (acesso.ini
         // carries the port and the password).
-        servidor = QStringLiteral("127.0.0.1:") + db.path();
         setProgramFolder(folder + QStringLiteral("fora/"));
         QDir().mkpath(folder + QStringLiteral("fora"));
         QFile::copy(folder + QStringLiteral("acesso.ini"), folder + QStringLiteral("fora/acesso.ini"));
-        dm.openDatabase(embutido);
+        dm.openDatabase(db.path());
         escolhe(db.db());
         lanes = std::make_unique<LaneEntry>(&dm, &queue);
-    }
-
-    // The data module, the lanes and the recorder all use the one named
-    // connection: reopening it switches them together.
-    void usa(const QString &line)
-    {
-        dm.openDatabase(line);
+        servidor = store::openDatabase(QStringLiteral("127.0.0.1:") + db.path(), kPeloServidor).driver();
+        embutido = store::openDatabase(db.path(), kEmbutida).driver();
+        store::closeDatabase(QLatin1String(TDM::kConnection));
+        alterna = new Alterna;
+        alterna->alvo = embutido;
+        // The registration owns the driver from here on.
+        QSqlDatabase::addDatabase(alterna, QLatin1String(TDM::kConnection));
         poeNasPistas(dm, *lanes);
     }
-};
 
+    ~Office()
+    {
+        store::closeDatabase(QLatin1String(TDM::kConnection));
+        store::closeDatabase(kPeloServidor);
+        store::closeDatabase(kEmbutida);
+    }
+
+    void usa(QSqlDriver *conexao) { alterna->alvo = conexao; }
+};
 
 LaneValues corrida(double reacao, double tpista)
 {

@@ -1,4 +1,5 @@
-// Publishing to the results site: 1,000 runs to the local test site, and
+// Publishing to the results site: 1,000 runs to the local test site (beside
+// the same requests posted by a plain network manager and the same marks), and
 // "Salvar" on a season's database with the automatic mode off, and on while
 // the site cannot be reached (the save must not notice it).
 
@@ -6,6 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -20,6 +25,8 @@
 #include "WebAutoPublisher.h"
 #include "WebTestSite.h"
 #include "WebTransfer.h"
+
+#include <functional>
 
 namespace {
 
@@ -109,14 +116,59 @@ LaneValues corrida(double reacao, double tpista)
 
 }  // namespace
 
-// One check, then 1,000 posts answered "ok" and 1,000 marks.
+// The floor of a transfer: the requests the station sent, body for body,
+// posted one after another by a plain network manager to the same site, each
+// run marked by a bare statement when its answer comes.
+struct BarePublisher {
+    QNetworkAccessManager nam;
+    BarePublisher() { nam.setProxy(QNetworkProxy::NoProxy); }
+
+    int publish(Thousand &t, const QList<SiteRequest> &requests, const QList<int> &codigos)
+    {
+        QEventLoop loop;
+        int i = 0, marcados = 0;
+        std::function<void()> next = [&] {
+            if (i == requests.size()) {
+                loop.quit();
+                return;
+            }
+            QNetworkRequest r(QUrl(t.site.base() + QString::fromLatin1(requests[i].path)));
+            r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+            r.setHeader(QNetworkRequest::UserAgentHeader, requests[i].headers.value("user-agent"));
+            QNetworkReply *reply = nam.post(r, requests[i].body);
+            QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+                const bool ok = reply->readAll().startsWith("ok");
+                reply->deleteLater();
+                // The first request is the check; the runs follow in order.
+                if (i > 0 && ok) {
+                    QSqlQuery q(t.db.db());
+                    q.prepare(QStringLiteral("update resultados set web='S' where codigo=?"));
+                    q.addBindValue(codigos.at(i - 1));
+                    marcados += q.exec();
+                }
+                ++i;
+                next();
+            });
+        };
+        next();
+        loop.exec();
+        return marcados;
+    }
+};
+
+// One check, then 1,000 posts answered "ok" and 1,000 marks; then the same
+// requests and marks bare, alternating.
 static void BM_Publish1000Runs(benchmark::State &state)
 {
     Thousand &t = keptForTheRun<Thousand>();
+    BarePublisher bare;
+    QList<SiteRequest> requests;
+    QList<int> codigos;
+    std::vector<double> ours, floor;
     for (auto _ : state) {
-        state.PauseTiming();
         t.ex("update resultados set web='N'");
         t.site.stored.clear();
+        t.site.received.clear();
         const QList<web::WebRecord> runs = web::resultados(t.db.db(), t.evento, t.camp);
         web::WebTransfer tr(t.db.connectionName());
         QEventLoop loop;
@@ -126,17 +178,32 @@ static void BM_Publish1000Runs(benchmark::State &state)
             loop.quit();
         });
         web::TransferOptions o;
-        o.checkEachRecord = false;
         o.markOnExiste = true;
         o.stopOnFailure = true;
-        state.ResumeTiming();
-        tr.start(t.site.base(), 15000, runs, QStringLiteral("conta"), t.camp, o);
+        QElapsedTimer clock;
+        clock.start();
+        tr.start(t.site.base(), 15000, runs, QStringLiteral("conta"), o);
         loop.exec();
+        const double mine = msSince(clock);
         if (marcados != 1000)
             state.SkipWithError("not every run was marked");
+        requests = t.site.received;
+        codigos.clear();
+        for (const web::WebRecord &r : runs)
+            codigos << r.codigo;
+        t.ex("update resultados set web='N'");
+        t.site.stored.clear();
+        clock.restart();
+        const int base = bare.publish(t, requests, codigos);
+        floor.push_back(msSince(clock));
+        ours.push_back(mine);
+        state.SetIterationTime(mine / 1000.0);
+        if (base != 1000)
+            state.SkipWithError("the floor did not mark every run");
     }
+    reportSideBySide(state, ours, floor);
 }
-BENCHMARK(BM_Publish1000Runs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Publish1000Runs)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // "Salvar" of a normal pair; arg 1: automatic mode on, site unreachable. The
 // turn each save schedules runs after the save, outside the timing, and its

@@ -37,7 +37,11 @@ int main(int argc, char **argv)
 
     kiosk::TDM dm;
     kiosk::SaidaImpressora impressora;
-    kiosk::TfrmPrincipal principal(&dm, &impressora);
+    kiosk::OpcoesInicio opcoes;
+    // A kiosk that serves the program folder's own database on purpose (a
+    // demonstration on one computer); otherwise it waits for the main station.
+    opcoes.sozinho = QApplication::arguments().contains(QStringLiteral("--sozinho"));
+    kiosk::TfrmPrincipal principal(&dm, &impressora, opcoes);
     // Also where no window manager maximizes it (a bare kiosk session).
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         principal.setGeometry(screen->geometry());

@@ -69,9 +69,7 @@ int main(int argc, char **argv)
     kiosk::TDM dm;
     SemImpressora saida;
     kiosk::OpcoesInicio opcoes;
-    opcoes.alvoDescoberta = QHostAddress(QHostAddress::LocalHost);
-    opcoes.portaDescoberta = 9;  // nobody answers: the local demo file
-    opcoes.esperaMs = 50;
+    opcoes.sozinho = true;  // the local demo file
     opcoes.aoFundo = false;  // the pictures show the connected window
     kiosk::TfrmPrincipal principal(&dm, &saida, opcoes);
     principal.resize(size);

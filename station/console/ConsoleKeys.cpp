@@ -2,6 +2,7 @@
 
 #include "ConsoleToolbar.h"
 #include "ControllerProtocol.h"
+#include "FilaConsole.h"
 #include "LanePanel.h"
 #include "PenaltyPanel.h"
 #include "RadioGroup.h"
@@ -106,6 +107,10 @@ bool ConsoleKeys::tecla(int key)
         return true;
     case Qt::Key_F8:
         aperta(bar->btnCancelar);
+        return true;
+    case Qt::Key_F9:
+        if (auto *fila = m_w->findChild<FilaConsole *>())
+            fila->proximoPar();
         return true;
     default:
         return false;

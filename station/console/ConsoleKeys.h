@@ -9,6 +9,7 @@
 //   F1 Nova Largada    F2 / F3 category of lane A / B    F4 Salvar
 //   F5 Ticket          F6 the check button (Check, Alinhar, Abortar)
 //   F7 Largada (or its Abortar)    F8 Cancelar
+//   F9 Próximo par (the first pair of the call list onto the lanes)
 
 #include <QObject>
 

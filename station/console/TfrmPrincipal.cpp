@@ -7,7 +7,10 @@
 #include "ConsoleToolbar.h"
 #include "Dialogs.h"
 #include "Discovery.h"
+#include "AcessoIni.h"
+#include "AvisoRede.h"
 #include "DiscoveryRole.h"
+#include "DiscoveryServer.h"
 #include "ErrorHook.h"
 #include "Formats.h"
 #include "HubMessages.h"
@@ -99,12 +102,15 @@ TfrmPrincipal::TfrmPrincipal(TDM *dm, const QString &serverFound, QWidget *paren
     connect(m_rede, &discovery::DiscoveryRole::captionChanged, lblRede, &QLabel::setText);
     connect(m_rede, &discovery::DiscoveryRole::networkButtonEnabledChanged, btnRede, &QPushButton::setEnabled);
     connect(m_rede, &discovery::DiscoveryRole::logLine, Memo1, &QPlainTextEdit::appendPlainText);
-    connect(m_rede, &discovery::DiscoveryRole::serverError, this, [this](const QString &m) {
-        m_panels[0]->setText(m);
-        logCorrida(m);
-    });
+    const QString descoberta = QStringLiteral("descoberta"), hub = QStringLiteral("hub");
+    auto *aviso = new AvisoRede(statusBar(), [this](const QString &m) { logCorrida(m); });
+    connect(m_rede, &discovery::DiscoveryRole::serverError, aviso, [=](const QString &m) { aviso->fora(descoberta, m); });
+    connect(m_rede, &discovery::DiscoveryRole::logLine, aviso, [=] { aviso->voltou(descoberta); });
+    connect(&m_hub, &HubLink::errorOccurred, aviso, [=](const QString &m) { aviso->fora(hub, m); });
+    connect(&m_hub, &HubLink::opened, aviso, [=] { aviso->voltou(hub); });
     connect(btnRede, &QPushButton::clicked, m_rede, &discovery::DiscoveryRole::btnRedeClick);
-    m_rede->startUp(this, serverFound == QLatin1String("S"));
+    m_rede->server()->setEventSource([this] { return m_dm->codEvento(); });
+    m_rede->startUp(this, serverFound == QLatin1String("S"), !store::computadorCliente(pastaPrograma));
 
     ligaControlador();
     const QString hoje = fmt::soDigitos(clock_source::now().date().toString(QStringLiteral("yyyy/MM/dd")));
@@ -288,7 +294,6 @@ void TfrmPrincipal::ligaHub(quint16 hubPort)
     connect(&m_hub, &HubLink::lightChanged, m_bar->spEnviaWhats,
             [this](bool green) { m_bar->spEnviaWhats->setColour(green ? QStringLiteral("green") : QStringLiteral("red")); });
     connect(&m_hub, &HubLink::logLine, Memo1, &QPlainTextEdit::appendPlainText);
-    connect(&m_hub, &HubLink::errorOccurred, this, [](const QString &m) { errorhook::report(m); });
     m_hub.watch().attachLabel(m_bar->lblWhatps);
 }
 

@@ -32,10 +32,11 @@ bool HubLink::open()
         // Another program (often a second copy of the station) holds the port.
         // The station goes on without its feed; the next activation retries.
         const QString why = m_hub.portInUse()
-                                ? QStringLiteral("a porta %1 já está em uso").arg(m_hub.port())
+                                ? QStringLiteral("a porta %1 já está em uso (outra estação aberta neste computador?)")
+                                      .arg(m_hub.port())
                                 : QStringLiteral("porta %1: %2").arg(m_hub.port()).arg(m_hub.lastError());
-        emit errorOccurred(QStringLiteral("Hub de mensagens não abriu: %1. O envio para WhatsApp "
-                                          "fica parado até a próxima ativação da janela.")
+        emit errorOccurred(QStringLiteral("Hub de mensagens desligado nesta estação: %1. O envio para WhatsApp "
+                                          "fica parado; a estação tenta de novo a cada ativação da janela.")
                                .arg(why));
         return false;
     }
@@ -44,6 +45,10 @@ bool HubLink::open()
         emit logLine(QStringLiteral("Servidor :> porta %1 do placar indisponível: %2")
                          .arg(m_hub.feedPort())
                          .arg(m_hub.lastError()));
+    if (!m_wasListening) {
+        m_wasListening = true;
+        emit opened();
+    }
     if (!m_client.isConnected() && !m_client.isConnecting())
         m_client.connectToHub(m_hub.port());
     return true;

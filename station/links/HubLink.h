@@ -35,9 +35,12 @@ signals:
     void logLine(const QString &line);
     // A Portuguese message for the status bar and the run log.
     void errorOccurred(const QString &message);
+    // The hub listens (again) after open().
+    void opened();
 
 private:
     MessageHub m_hub;
     HubClient m_client;
     SenderWatch m_watch;
+    bool m_wasListening = false;
 };

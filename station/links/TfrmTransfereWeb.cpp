@@ -204,14 +204,21 @@ TfrmTransfereWeb::TfrmTransfereWeb(TDM *dm, web::WebAutoPublisher *automatico, Q
     connect(&m_transfer, &web::WebTransfer::checkDuration, lblOrganizador, &QLabel::setText);
     connect(&m_transfer, &web::WebTransfer::logCleared, Memo1, &QPlainTextEdit::clear);
     connect(&m_transfer, &web::WebTransfer::logLine, Memo1, &QPlainTextEdit::appendPlainText);
-    connect(&m_transfer, &web::WebTransfer::marked, this, [this](const web::WebRecord &r) {
-        if (m_auto && r.kind != web::WebRecord::Kind::Evento)
+    connect(&m_transfer, &web::WebTransfer::marked, this, [this](const web::WebRecord &) {
+        if (m_auto)
             mostraPendentes(qMax(0, m_auto->pending() - 1));
     });
     connect(&m_transfer, &web::WebTransfer::finished, this, [this](const web::TransferSummary &s) {
         running(false);
         if (s.cancelado)
             Panel1->setText(QStringLiteral("Transferência cancelada."));
+        // What was left behind is said at the end, not lost among the record
+        // messages: the count on the status line, each reason in the answer box.
+        const QString fim = web::resumo(s);
+        if (!fim.isEmpty()) {
+            Panel1->setText(fim.section(QLatin1Char('\n'), 0, 0));
+            reResp->setPlainText(fim);
+        }
         if (s.falhasMarca > 0)
             dlg::error(this, QStringLiteral("O site aceitou %1 registro(s) que não puderam ser marcados como enviados "
                                             "no banco de dados:\n%2\nEles serão enviados de novo na próxima "
@@ -275,8 +282,7 @@ void TfrmTransfereWeb::transfere(const std::function<QList<web::WebRecord>()> &r
         return;
     }
     running(true);
-    m_transfer.start(m_endereco, edtTempoLimite->value() * 1000, records, controle, m_dm->codCampeonato(),
-                     web::TransferOptions());
+    m_transfer.start(m_endereco, edtTempoLimite->value() * 1000, records, controle, web::TransferOptions());
 }
 
 void TfrmTransfereWeb::Button1Click()

@@ -15,12 +15,8 @@ WebAutoPublisher::WebAutoPublisher(const QString &connectionName, std::function<
     m_timer.setInterval(kIntervaloMs);
     connect(&m_timer, &QTimer::timeout, this, &WebAutoPublisher::tmrPublicaTimer);
     connect(&m_transfer, &WebTransfer::finished, this, &WebAutoPublisher::turnEnded);
-    connect(&m_transfer, &WebTransfer::accepted, this, [this](const WebRecord &r) {
-        if (r.kind == WebRecord::Kind::Evento)
-            m_eventosEnviados.insert(r.codigo);
-    });
-    connect(&m_transfer, &WebTransfer::marked, this, [this](const WebRecord &r) {
-        if (r.kind != WebRecord::Kind::Evento && m_pending > 0)
+    connect(&m_transfer, &WebTransfer::marked, this, [this](const WebRecord &) {
+        if (m_pending > 0)
             emit pendingChanged(--m_pending);
     });
     connect(&m_transfer, &WebTransfer::status, this, &WebAutoPublisher::setStatus);
@@ -110,7 +106,7 @@ void WebAutoPublisher::turn()
             setStatus(QStringLiteral("Publicação automática: endereço do site não configurado (web.ini)."));
             return;
         }
-        if (m_pending == 0 && (evento <= 0 || m_eventosEnviados.contains(evento))) {
+        if (m_pending == 0) {
             setStatus(QStringLiteral("Publicação automática: nada a enviar."));
             return;
         }
@@ -149,17 +145,16 @@ void WebAutoPublisher::publish(const WebConfig &config, int camp, int evento)
         // categories and event before vehicles and runs.
         pendente(campeonato(db, camp));
         pendente(categorias(db, camp));
-        if (evento > 0 && !m_eventosEnviados.contains(evento))
+        if (evento > 0)
             pendente(web::evento(db, evento));
         pendente(veiculos(db, camp));
         if (evento > 0)
             pendente(resultados(db, evento, camp));
         TransferOptions o;
-        o.checkEachRecord = false;
         o.markOnExiste = true;
         o.stopOnFailure = true;
         o.alreadyChecked = true;
-        m_transfer.start(config.endereco, config.tempoLimiteSeg * 1000, todos, controleWeb(db), camp, o);
+        m_transfer.start(config.endereco, config.tempoLimiteSeg * 1000, todos, controleWeb(db), o);
     } catch (const VelardaError &e) {
         setStatus(QStringLiteral("Publicação automática: %1").arg(e.message()));
         emit errorOccurred(QStringLiteral("Publicação automática: %1").arg(e.message()));
@@ -181,10 +176,18 @@ void WebAutoPublisher::turnEnded(const TransferSummary &s)
     } catch (const VelardaError &) {
         // The count waits for the next turn; the turn's own errors were told.
     }
+    m_recusas = s.recusas;
+    // A refusal is the record's, not the site's: the status names each one.
+    const QString recusas = s.recusas.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" %1 recusado(s) pelo site: %2")
+                                      .arg(s.recusas.size())
+                                      .arg(s.recusas.join(QStringLiteral("; ")));
     if (s.interrompido)
-        setStatus(QStringLiteral("Publicação automática: site fora do ar; %1 registro(s) aguardando.").arg(m_pending));
+        setStatus(QStringLiteral("Publicação automática: site fora do ar; %1 registro(s) aguardando.").arg(m_pending)
+                  + recusas);
     else if (!s.cancelado)
-        setStatus(QStringLiteral("Publicação automática: %1 registro(s) aguardando.").arg(m_pending));
+        setStatus(QStringLiteral("Publicação automática: %1 registro(s) aguardando.").arg(m_pending) + recusas);
     emit turnFinished(s);
     if (m_again) {
         // Runs saved while this turn was on the wire go now, not in a minute.

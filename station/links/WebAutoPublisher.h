@@ -1,6 +1,9 @@
 #pragma once
 // "Publicar automaticamente": while on, every record not yet marked goes to
-// the results site in the background, after each save and every minute.
+// the results site in the background, after each save and every minute; a
+// record changed after it was published is due again, so a correction
+// reaches the site within a minute. A record the site refuses stays due and
+// is named in the status; the records after it go on.
 // A save only schedules a turn (the turn runs from the event loop, after the
 // save has returned), the requests are asynchronous with a time-out, and a
 // turn that meets no site ends at once and waits for the next one, so the
@@ -9,7 +12,7 @@
 #include "WebTransfer.h"
 
 #include <QObject>
-#include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -34,6 +37,8 @@ public:
     int pending() const { return m_pending; }
     bool running() const { return m_transfer.running(); }
     QString lastStatus() const { return m_status; }
+    // What the site refused in the last turn, one line per record with its reason.
+    QStringList recusas() const { return m_recusas; }
     WebTransfer &transfer() { return m_transfer; }
     static constexpr int kIntervaloMs = 60000;
 
@@ -70,8 +75,7 @@ private:
     bool m_checking = false;
     int m_pending = 0;
     QString m_status;
-    // The event has no mark; it goes once per run of the station.
-    QSet<int> m_eventosEnviados;
+    QStringList m_recusas;
     int m_eventoDaVez = 0;
     int m_campDaVez = 0;
 };

@@ -3,6 +3,7 @@
 #include "ErrorHook.h"
 #include "SqlExec.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -12,6 +13,14 @@ namespace {
 using Kind = WebRecord::Kind;
 
 bool ehMarcado(const QVariant &v) { return v.toString() == QLatin1String("S"); }
+
+// The revision columns follow each list's own columns, from index i.
+void revisao(WebRecord &r, const QSqlQuery &q, int i)
+{
+    r.versao = q.value(i).isNull() ? 1 : q.value(i).toInt();
+    const QDateTime quando = q.value(i + 1).toDateTime();
+    r.alterado = quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
+}
 
 // Each list is one read: a transaction of its own (joined when the caller
 // has one open) so it sees what the console committed a moment ago.
@@ -91,8 +100,8 @@ QString skippedMessage(const WebRecord &r)
 QList<WebRecord> campeonato(const QSqlDatabase &db, int codCampeonato)
 {
     return le(db,
-              QStringLiteral("select codigo, campeonato, detalhes, bonus, tempo_minimo, jeep, patrocinador, web "
-                             "from campeonato where codigo=?"),
+              QStringLiteral("select codigo, campeonato, detalhes, bonus, tempo_minimo, jeep, patrocinador, web, "
+                             "versao, alterado, larg_lancada from campeonato where codigo=?"),
               {codCampeonato}, [](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Campeonato;
@@ -105,6 +114,9 @@ QList<WebRecord> campeonato(const QSqlDatabase &db, int codCampeonato)
                               {QStringLiteral("TEMPO_MINIMO"), textValue(q.value(4))},
                               {QStringLiteral("JEEP"), textValue(q.value(5))},
                               {QStringLiteral("PATROCINADOR"), textValue(q.value(6))}};
+                  revisao(r, q, 8);
+                  const bool lancada = q.value(10).toString().trimmed().toUpper() == QLatin1String("S");
+                  r.extras = {{QStringLiteral("LARG_LANCADA"), lancada ? QStringLiteral("S") : QStringLiteral("N")}};
                   return r;
               });
 }
@@ -112,8 +124,8 @@ QList<WebRecord> campeonato(const QSqlDatabase &db, int codCampeonato)
 QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 {
     return le(db,
-              QStringLiteral("select codigo, categoria, sigla, descricao, cod_campeonato, tempo_minimo, web "
-                             "from categoria where cod_campeonato=? order by sigla, codigo"),
+              QStringLiteral("select codigo, categoria, sigla, descricao, cod_campeonato, tempo_minimo, web, "
+                             "versao, alterado from categoria where cod_campeonato=? order by sigla, codigo"),
               {codCampeonato}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Categoria;
@@ -127,6 +139,7 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
                               {QStringLiteral("CODIGO_CAMP"), intValue(q.value(4))},
                               {QStringLiteral("TEMPO_MINIMO"), realValue(q.value(5))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  revisao(r, q, 7);
                   return r;
               });
 }
@@ -134,7 +147,8 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
 {
     return le(db,
-              QStringLiteral("select codigo, evento, data, local, cod_campeonato from evento where codigo=?"),
+              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado "
+                             "from evento where codigo=?"),
               {codEvento}, [](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Evento;
@@ -144,6 +158,10 @@ QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
                               {QStringLiteral("DATA"), dateValue(q.value(2))},
                               {QStringLiteral("LOCAL"), textValue(q.value(3))},
                               {QStringLiteral("COD_CAMPEONATO"), intValue(q.value(4))}};
+                  // The window sends the event every time; the mark tells the
+                  // automatic mode whether the site holds this revision.
+                  r.marcado = ehMarcado(q.value(5));
+                  revisao(r, q, 6);
                   return r;
               });
 }
@@ -152,7 +170,7 @@ QList<WebRecord> veiculos(const QSqlDatabase &db, int codCampeonato)
 {
     return le(db,
               QStringLiteral("select codigo, placa, veiculo, piloto, cidade, detalhes_veiculo, equipe, email, "
-                             "celular, web, cpf, cnh from veiculo where cod_campeonato=? order by piloto, codigo"),
+                             "celular, web, cpf, cnh, versao, alterado from veiculo where cod_campeonato=? order by piloto, codigo"),
               {codCampeonato}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Veiculo;
@@ -173,6 +191,7 @@ QList<WebRecord> veiculos(const QSqlDatabase &db, int codCampeonato)
                               {QStringLiteral("CPF"), textValue(q.value(10))},
                               {QStringLiteral("CNH"), textValue(q.value(11))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  revisao(r, q, 12);
                   return r;
               });
 }
@@ -183,7 +202,7 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
     return le(db,
               QStringLiteral("select codigo, cod_evento, cod_veiculo, cod_categoria, lado_pista, vel_final, status, "
                              "bateria, data, hora, reacao, tpista, tfinal, tpes, t50, tbonus, tpenalizacao, "
-                             "tvel_final, t100, web from resultados where cod_evento=? and upper(sharktank)='N' "
+                             "tvel_final, t100, web, versao, alterado, motivo from resultados where cod_evento=? and upper(sharktank)='N' "
                              "order by codigo"),
               {codEvento}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
@@ -211,6 +230,8 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
                               {QStringLiteral("TVEL_FINAL"), realValue(q.value(17))},
                               {QStringLiteral("T100"), realValue(q.value(18))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  revisao(r, q, 20);
+                  r.extras = {{QStringLiteral("MOTIVO"), textValue(q.value(22))}};
                   return r;
               });
 }
@@ -231,33 +252,60 @@ int pendentes(const QSqlDatabase &db, int codCampeonato, int codEvento)
         db,
         QStringLiteral("select "
                        "(select count(*) from campeonato where codigo=? and web is distinct from 'S') + "
+                       "(select count(*) from evento where codigo=? and web is distinct from 'S') + "
                        "(select count(*) from categoria where cod_campeonato=? and web is distinct from 'S') + "
                        "(select count(*) from veiculo where cod_campeonato=? and web is distinct from 'S') + "
                        "(select count(*) from resultados where cod_evento=? and upper(sharktank)='N' "
                        "and web is distinct from 'S') from rdb$database"),
-        {codCampeonato, codCampeonato, codCampeonato, codEvento});
+        {codCampeonato, codEvento, codCampeonato, codCampeonato, codEvento});
     const int n = q.next() ? q.value(0).toInt() : 0;
     t.commit();
     return n;
 }
 
-void marca(const QSqlDatabase &db, const WebRecord &r, int codCampeonato)
+namespace {
+QString tabela(Kind kind)
 {
-    QString table;
-    int codigo = r.codigo;
-    switch (r.kind) {
-    case Kind::Campeonato: table = QStringLiteral("campeonato"); break;
-    case Kind::Categoria: table = QStringLiteral("categoria"); break;
-    case Kind::Evento:
-        table = QStringLiteral("campeonato");
-        codigo = codCampeonato;
-        break;
-    case Kind::Veiculo: table = QStringLiteral("veiculo"); break;
-    case Kind::Resultado: table = QStringLiteral("resultados"); break;
+    switch (kind) {
+    case Kind::Campeonato: return QStringLiteral("campeonato");
+    case Kind::Categoria: return QStringLiteral("categoria");
+    case Kind::Evento: return QStringLiteral("evento");
+    case Kind::Veiculo: return QStringLiteral("veiculo");
+    case Kind::Resultado: return QStringLiteral("resultados");
     }
+    return QString();
+}
+}  // namespace
+
+bool marca(const QSqlDatabase &db, const WebRecord &r) { return marca(db, QList<WebRecord>{r}).value(0); }
+
+QList<bool> marca(const QSqlDatabase &db, const QList<WebRecord> &records)
+{
+    QList<bool> out;
     store::Transacao t(db);
-    store::exec(db, QStringLiteral("update %1 set web='S' where codigo=?").arg(table), {codigo});
+    for (const WebRecord &r : records) {
+        QSqlQuery q = store::exec(
+            db, QStringLiteral("update %1 set web='S' where codigo=? and versao=?").arg(tabela(r.kind)),
+            {r.codigo, r.versao});
+        out << (q.numRowsAffected() > 0);
+    }
     t.commit();
+    return out;
+}
+
+Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base)
+{
+    Fields fields = {{QStringLiteral("cadastra"), QStringLiteral("sim")},
+                     {QStringLiteral("MM_insert"), QStringLiteral("form1")},
+                     {QStringLiteral("CONTROLEWEB"), controleWeb}};
+    fields += r.fields;
+    if (base.isEmpty())
+        return fields;
+    fields += {{QStringLiteral("BASE"), base},
+               {QStringLiteral("VERSAO"), QString::number(r.versao)},
+               {QStringLiteral("ALTERADO"), r.alterado}};
+    fields += r.extras;
+    return fields;
 }
 
 }  // namespace web

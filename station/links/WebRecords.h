@@ -18,7 +18,15 @@ struct WebRecord {
     QString rotulo;         // what the start message names (category, driver, run code)
     QString placa;          // a vehicle's number, for its "existe" message
     Fields fields;          // the record's own fields, after the common three
+    int versao = 1;         // the revision read; only that one gets marked
+    QString alterado;       // when that revision was made, dd/MM/yyyy hh:mm:ss
+    Fields extras;          // what only our own site receives (MOTIVO, LARG_LANCADA)
 };
+
+// The whole body of a record's post: the common three, the record's fields
+// and, for our own site (base = the database's identity, empty for any
+// other site), BASE, VERSAO, ALTERADO and the record's extras.
+Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base);
 
 QString path(WebRecord::Kind kind);
 QString startMessage(const WebRecord &r);
@@ -39,9 +47,13 @@ QString controleWeb(const QSqlDatabase &db);
 // How many records of the championship and event are not marked yet.
 int pendentes(const QSqlDatabase &db, int codCampeonato, int codEvento);
 
-// Writes WEB = "S" for the record and commits at once. The event has no
-// mark of its own: its acceptance marks the championship. Throws
-// VelardaError when the database refuses.
-void marca(const QSqlDatabase &db, const WebRecord &r, int codCampeonato);
+// Writes WEB = "S" for the record, only while it still is the revision that
+// was posted, and commits at once. False when it changed meanwhile: it stays
+// due. Throws VelardaError when the database refuses.
+bool marca(const QSqlDatabase &db, const WebRecord &r);
+// The same for several records in one transaction (one wait for the disk
+// instead of one per record): one answer per record, in order. All or none:
+// throws VelardaError, with nothing marked, when the database refuses one.
+QList<bool> marca(const QSqlDatabase &db, const QList<WebRecord> &records);
 
 }  // namespace web

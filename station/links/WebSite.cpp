@@ -6,6 +6,14 @@
 
 namespace web {
 
+QByteArray SiteReply::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return QByteArray();
+}
+
 WebSite::WebSite(QObject *parent) : QObject(parent)
 {
     m_nam.setProxy(QNetworkProxy::NoProxy);
@@ -63,8 +71,10 @@ void WebSite::finished()
     SiteReply r;
     r.ms = m_clock.elapsed();
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!m_timedOut && !m_aborted)
+    if (!m_timedOut && !m_aborted) {
         r.body = reply->readAll();
+        r.headers = reply->rawHeaderPairs();
+    }
     if (m_timedOut) {
         r.erro = QStringLiteral("o site não respondeu em %1 segundos").arg(m_timeoutMs / 1000.0);
     } else if (m_aborted) {

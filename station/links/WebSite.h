@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -24,6 +26,10 @@ struct SiteReply {
     QByteArray body;
     QString erro;         // why it failed, in Portuguese
     qint64 ms = 0;        // how long it took
+    QList<QPair<QByteArray, QByteArray>> headers;  // as received
+
+    // The first header of that name, whatever its case; empty when none.
+    QByteArray header(const QByteArray &name) const;
 };
 
 class WebSite : public QObject {

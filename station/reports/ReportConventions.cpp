@@ -110,6 +110,17 @@ QString nomeSeguro(const QString &texto, const QString &seVazio)
 
 QString nomeArquivoPdf(const QString &sigla) { return nomeSeguro(sigla, QStringLiteral("categoria")) + QStringLiteral(".pdf"); }
 
+QString nomeArquivoPdf(const QString &sigla, int codCategoria, QSet<QString> *usados)
+{
+    QString nome = nomeArquivoPdf(sigla);
+    const QString base = nomeSeguro(sigla, QStringLiteral("categoria"));
+    for (int n = 1; usados->contains(nome.toLower()); ++n)
+        nome = base + QStringLiteral("-%1").arg(codCategoria) + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
+               + QStringLiteral(".pdf");
+    usados->insert(nome.toLower());
+    return nome;
+}
+
 Saida saidaPadrao()
 {
     Saida s;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -56,6 +57,11 @@ QString nomeSeguro(const QString &texto, const QString &seVazio);
 // A file name from a category's short code: characters a file name cannot
 // hold become "-".
 QString nomeArquivoPdf(const QString &sigla);
+// The same for one category of a set written to one folder: a name already
+// given to another category of the set (same code, "A/B" beside "A-B", or a
+// case apart) gets the category's own number, so no file overwrites another.
+// usados holds the names given so far, lower-cased.
+QString nomeArquivoPdf(const QString &sigla, int codCategoria, QSet<QString> *usados);
 
 // Where a report window sends its document: the preview and the printer.
 // Tests put their own here and read what would have been shown or printed.

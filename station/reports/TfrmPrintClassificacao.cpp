@@ -237,6 +237,7 @@ void TfrmPrintClassificacao::imprimePdfTodas(const classif::Evento &ev, const QS
 {
     const QString pasta = reports::pastaPdfEvento(ev.data);
     QStringList gravados;
+    QSet<QString> nomes;
     for (const classif::Categoria &c : cats) {
         if (c.veiculos.isEmpty())
             continue;
@@ -244,7 +245,8 @@ void TfrmPrintClassificacao::imprimePdfTodas(const classif::Evento &ev, const QS
         if (!QDir().mkpath(pasta)) {
             erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(pasta));
         } else if (rpt::writePdf(classif::documento(ev, titulo, c),
-                                 pasta + QLatin1Char('/') + reports::nomeArquivoPdf(c.sigla), &erro)) {
+                                 pasta + QLatin1Char('/') + reports::nomeArquivoPdf(c.sigla, c.codigo, &nomes),
+                                 &erro)) {
             gravados << c.sigla;
             continue;
         }

@@ -113,6 +113,8 @@ rpt::Document documento(const Chave &chave)
                                      : 0;
                 const bool ganhou = rodadas::marcaVencedor(carro, venc);
                 QString texto = textoDaPosicao(chave, n, carro);
+                if (par && carro > 0 && chave.porWO.value(rodadas::nomeDuelo(c.rodada, par)) == carro)
+                    texto += QStringLiteral("  (W.O.)");
                 if (ganhou)
                     texto = QStringLiteral("► ") + texto;
                 b.text(QRectF(x, y, celula, kCelula), texto, ganhou ? vencedor : carro > 0 ? normal : vazio);

@@ -26,6 +26,7 @@ struct Chave {
     QDateTime impresso;              // invalid: the clock's now
     QHash<QString, int> colunas;     // every column of the event's AREA_RODADA row, 0 when empty
     QHash<int, Carro> carros;        // the cars those columns name
+    QHash<QString, int> porWO;       // duel name → the car that lost it by W.O.
 };
 
 // From the round area window's own queries: its row and the championship's cars.

@@ -1,6 +1,7 @@
 #include "Revisao.h"
 
 #include "CopiaShark.h"
+#include "Duelos.h"
 #include "Records.h"
 #include "Rodadas.h"
 #include "SqlExec.h"
@@ -23,20 +24,10 @@ QString minutosTexto(double totalSec)
 
 namespace {
 
-struct Corrida {
-    int codigo = 0, veiculo = 0;
-    QString lado, status;
-    QDate data;
-    QTime hora;
-    double tfinal = 0;
-};
-
 // The round area's result of a duel category follows the review of one of
-// its runs. Only the duel's latest pair of runs decides it (an older pair
-// was raced again): the rule of the save, two valid runs and the lower
-// total; without an automatic winner the result is cleared for the race
-// direction. A run moved out of the duel reaches it only when its car is
-// the recorded winner or loser.
+// its runs, decided as every duel is (rodadas::redecideDuelo). A run moved
+// out of the duel takes its car's part with it: when that car is the
+// recorded winner or loser, the duel is open again for the race direction.
 void acompanhaDuelo(const QSqlDatabase &db, int codResultado, int categoria)
 {
     QSqlQuery q = store::exec(db,
@@ -51,50 +42,22 @@ void acompanhaDuelo(const QSqlDatabase &db, int codResultado, int categoria)
     const QString colVenc = rodadas::colunaVencedor(q.value(4).toString());
     const QString colPerd = rodadas::colunaPerdedor(q.value(4).toString());
     q.finish();
+    if (!saiu) {
+        rodadas::redecideDuelo(db, evento, categoria);
+        return;
+    }
     const QSet<QString> colunas = rodadas::colunasDaTabela(db);
     if (!colunas.contains(colVenc) || !colunas.contains(colPerd))
         return;
     rodadas::garanteLinha(db, evento);
-    if (saiu) {
-        // The column names come from the table's own list, never from typed text.
-        QSqlQuery a = store::exec(db, QStringLiteral("select %1, %2 from area_rodada where cod_evento=?")
-                                          .arg(colVenc, colPerd),
-                                  {evento});
-        if (!a.next() || (a.value(0).toInt() != carro && a.value(1).toInt() != carro))
-            return;
-    }
-    QList<Corrida> corridas;
-    {
-        QSqlQuery r = store::exec(db,
-                                  QStringLiteral("select codigo, cod_veiculo, lado_pista, status, data, hora, tfinal "
-                                                 "from resultados where cod_evento=? and cod_categoria=? "
-                                                 "and bateria<>'T' and coalesce(sharktank, 'N') <> 'S' "
-                                                 "order by codigo desc"),
-                                  {evento, categoria});
-        while (r.next())
-            corridas.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toString(),
-                             r.value(4).toDate(), r.value(5).toTime(), r.value(6).toDouble()});
-    }
-    const Corrida *ultima = corridas.isEmpty() ? nullptr : &corridas.first();
-    const Corrida *par = nullptr;
-    for (const Corrida &c : corridas)
-        if (c.veiculo != ultima->veiculo && c.lado != ultima->lado && c.data == ultima->data && c.hora.isValid()
-            && ultima->hora.isValid() && std::abs(c.hora.secsTo(ultima->hora)) < 5) {
-            par = &c;
-            break;
-        }
-    if (!saiu && (!par || (ultima->codigo != codResultado && par->codigo != codResultado)))
+    // The column names come from the table's own list, never from typed text.
+    QSqlQuery a = store::exec(db, QStringLiteral("select %1, %2 from area_rodada where cod_evento=?").arg(colVenc, colPerd),
+                              {evento});
+    if (!a.next() || (a.value(0).toInt() != carro && a.value(1).toInt() != carro))
         return;
-    const QString valido = QStringLiteral("Valido");
-    if (par && ultima->status == valido && par->status == valido && ultima->tfinal != par->tfinal) {
-        const bool ultimaGanha = ultima->tfinal < par->tfinal;
-        store::exec(db, QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?").arg(colVenc, colPerd),
-                    {(ultimaGanha ? *ultima : *par).veiculo, (ultimaGanha ? *par : *ultima).veiculo, evento});
-    } else {
-        store::exec(db,
-                    QStringLiteral("update area_rodada set %1=null, %2=null where cod_evento=?").arg(colVenc, colPerd),
-                    {evento});
-    }
+    a.finish();
+    store::exec(db, QStringLiteral("update area_rodada set %1=null, %2=null where cod_evento=?").arg(colVenc, colPerd),
+                {evento});
 }
 
 int categoriaDe(const QSqlDatabase &db, int codResultado)
@@ -117,14 +80,20 @@ void acompanha(const QSqlDatabase &db, int codResultado, int categoriaAntes)
         acompanhaDuelo(db, codResultado, categoria);
 }
 
+QVariant motivoOuNulo(const QString &motivo)
+{
+    const QString m = motivo.trimmed();
+    return m.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(m.left(250));
+}
+
 }  // namespace
 
-bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status)
+bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status, const QString &motivo)
 {
     store::Transacao tr(db);
     const int categoria = categoriaDe(db, codResultado);
-    QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=? where codigo=?"),
-                              {status, codResultado});
+    QSqlQuery q = store::exec(db, QStringLiteral("update resultados set status=?, motivo=? where codigo=?"),
+                              {status, motivoOuNulo(motivo), codResultado});
     const bool achou = q.numRowsAffected() > 0;
     q.finish();
     if (achou)
@@ -133,7 +102,7 @@ bool mudaStatus(const QSqlDatabase &db, int codResultado, const QString &status)
     return achou;
 }
 
-QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
+QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria, const QString &motivo)
 {
     store::Transacao tr(db);
     QSqlQuery c = store::exec(db, QStringLiteral("select tempo_minimo from categoria where codigo=?"), {codCategoria});
@@ -150,8 +119,8 @@ QString transfere(const QSqlDatabase &db, int codResultado, int codCategoria)
     if (minimo > r.value(0).toDouble())
         status = QStringLiteral("Desclass");
     r.finish();
-    store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=? where codigo=?"),
-                {codCategoria, status, codResultado});
+    store::exec(db, QStringLiteral("update resultados set cod_categoria=?, status=?, motivo=? where codigo=?"),
+                {codCategoria, status, motivoOuNulo(motivo), codResultado});
     acompanha(db, codResultado, antes);
     tr.commit();
     return status;

@@ -2,6 +2,7 @@
 
 #include "Chaveamento.h"
 #include "Dialogs.h"
+#include "Duelos.h"
 #include "ErrorHook.h"
 #include "NamedQuery.h"
 #include "Rodadas.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -97,21 +99,35 @@ TfrmAreaRodada::TfrmAreaRodada(TDM *dm, QWidget *parent, const reports::Saida &s
     static_cast<QVBoxLayout *>(rod1->layout())->addWidget(button1, 0, Qt::AlignLeft);
     connect(button1, &QPushButton::clicked, this, &TfrmAreaRodada::Button1Click);
     m_abas->addTab(rod1, QStringLiteral("RODADA 1"));
-    m_abas->addTab(montaAba(QStringLiteral("CHAVEAMENTO DE LISTAS: RODADA 2"), rodadas::prefixoRodada(2), 2, 1, 20),
-                   QStringLiteral("RODADA 2"));
-    m_abas->addTab(montaAba(QStringLiteral("CHAVEAMENTO DE LISTAS: RODADA 3"), rodadas::prefixoRodada(3), 3, 2, 19),
-                   QStringLiteral("RODADA3"));
-    m_abas->addTab(montaAba(QStringLiteral("CHAVEAMENTO DE LISTAS: RODADA 4"), rodadas::prefixoRodada(4), 4, 1, 20),
-                   QStringLiteral("RODADA 4"));
-    m_abas->addTab(montaAba(QStringLiteral("CHAVEAMENTO DE LISTAS: RANK FINAL"), rodadas::prefixoFinal(), 0, 1, 20),
-                   QStringLiteral("RANK FINAL"));
-    connect(m_abas, &QTabWidget::currentChanged, this, [this](int i) {
-        if (m_abas->widget(i)->objectName() == QLatin1String("tabRodada1"))
-            tabRodada1Show();
-        else
-            atualizaMarcas(m_abas->widget(i)->property("rodada").toInt());
-    });
-    mostraLinha();
+    const struct {
+        int etapa;
+        const char *titulo, *aba, *botao;
+    } seguintes[] = {{2, "RODADA 2", "RODADA 2", "Button2"},
+                     {3, "RODADA 3", "RODADA3", "Button3"},
+                     {4, "RODADA 4", "RODADA 4", "Button4"},
+                     {rodadas::kRankFinal, "RANK FINAL", "RANK FINAL", "btnRankFinal"}};
+    for (const auto &s : seguintes) {
+        const bool final = s.etapa == rodadas::kRankFinal;
+        const bool impar = s.etapa % 2 == 1 && !final;
+        QWidget *aba = montaAba(QStringLiteral("CHAVEAMENTO DE LISTAS: %1").arg(QLatin1String(s.titulo)),
+                                final ? rodadas::prefixoFinal() : rodadas::prefixoRodada(s.etapa), final ? 0 : s.etapa,
+                                impar ? 2 : 1, impar ? 19 : 20);
+        auto *botao = new QPushButton(QLatin1String(s.botao), aba);
+        botao->setObjectName(QLatin1String(s.botao));
+        botao->setToolTip(final ? QStringLiteral("Monta o rank final com o resultado da rodada 4")
+                                : QStringLiteral("Monta a rodada %1 com o resultado da rodada %2 e cria as categorias "
+                                                 "dos duelos com as inscrições dos carros")
+                                      .arg(s.etapa)
+                                      .arg(s.etapa - 1));
+        static_cast<QVBoxLayout *>(aba->layout())->addWidget(botao, 0, Qt::AlignLeft);
+        const int etapa = s.etapa;
+        connect(botao, &QPushButton::clicked, this, [this, etapa] { montaEtapaClick(etapa); });
+        m_abas->addTab(aba, QLatin1String(s.aba));
+    }
+    // Winners are written by "Salvar" on the main window, maybe on another
+    // computer: every tab reads the row again when shown.
+    connect(m_abas, &QTabWidget::currentChanged, this, [this](int) { tabRodada1Show(); });
+    tabRodada1Show();
 }
 
 // The event's row, made the first time the window opens for the event, and
@@ -199,13 +215,29 @@ QWidget *TfrmAreaRodada::montaAba(const QString &titulo, const QString &prefixo,
         grade->addWidget(placa, linha, bloco + 1);
         grade->addWidget(piloto, linha, bloco + 2);
         if (rodada > 0) {
-            auto *marca = new QLabel(QStringLiteral("✔"), aba);
+            auto *sinais = new QWidget(aba);
+            auto *h = new QHBoxLayout(sinais);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto *marca = new QLabel(QStringLiteral("✔"), sinais);
             marca->setObjectName(QStringLiteral("img") + coluna);
             marca->setToolTip(QStringLiteral("Vencedor do duelo"));
             marca->setStyleSheet(QStringLiteral("color:#1a8f1a; font-weight:bold; font-size:16px;"));
             marca->setVisible(false);
+            auto *wo = new QLabel(QStringLiteral("W.O."), sinais);
+            wo->setObjectName(QStringLiteral("wo") + coluna);
+            wo->setToolTip(QStringLiteral("Perdeu por W.O."));
+            wo->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
+            wo->setVisible(false);
+            h->addWidget(marca);
+            h->addWidget(wo);
             m_marcas.insert(coluna, marca);
-            grade->addWidget(marca, linha, bloco + 3);
+            m_wo.insert(coluna, wo);
+            for (QComboBox *c : {placa, piloto}) {
+                c->setContextMenuPolicy(Qt::CustomContextMenu);
+                connect(c, &QWidget::customContextMenuRequested, this,
+                        [this, c](const QPoint &onde) { menuDaPosicao(c, onde); });
+            }
+            grade->addWidget(sinais, linha, bloco + 3);
             ++linha;
             if (rodadas::parDaPosicao(rodada, n) == n) {
                 auto *x = new QLabel(QStringLiteral("X"), aba);
@@ -260,11 +292,15 @@ void TfrmAreaRodada::atualizaMarcas(int rodada)
     if (rodada <= 0)
         return;
     for (int p : rodadas::primeirasDoPar(rodada)) {
-        const int venc = qryAREA_RODADA->field(rodadas::colunaVencedor(rodadas::nomeDuelo(rodada, p))).toInt();
+        const QString duelo = rodadas::nomeDuelo(rodada, p);
+        const int venc = qryAREA_RODADA->field(rodadas::colunaVencedor(duelo)).toInt();
+        const int ausente = m_porWO.value(duelo);
         for (int n : {p, p + 1}) {
             const QString coluna = rodadas::colunaPosicao(rodadas::prefixoRodada(rodada), n);
             if (QLabel *m = m_marcas.value(coluna))
                 m->setVisible(rodadas::marcaVencedor(carro(coluna), venc));
+            if (QLabel *w = m_wo.value(coluna))
+                w->setVisible(rodadas::marcaVencedor(carro(coluna), ausente));
         }
     }
 }
@@ -273,14 +309,21 @@ void TfrmAreaRodada::atualizaMarcas(int rodada)
 void TfrmAreaRodada::tabRodada1Show()
 {
     qryAREA_RODADA->refresh();
+    m_porWO = rodadas::duelosPorWO(m_dm->database(), m_dm->codEvento());
     mostraLinha();
 }
 
-void TfrmAreaRodada::Button1Click()
+void TfrmAreaRodada::Button1Click() { montaEtapaClick(1); }
+
+void TfrmAreaRodada::montaEtapaClick(int etapa)
 {
-    const rodadas::Rodada1 r = rodadas::montaRodada1(m_dm->database(), m_dm->codCampeonato(), m_dm->codEvento());
-    qryAREA_RODADA->refresh();
-    mostraLinha();
+    const rodadas::Montagem r =
+        rodadas::montaEtapa(m_dm->database(), m_dm->codCampeonato(), m_dm->codEvento(), etapa);
+    tabRodada1Show();
+    if (!r.recusa.isEmpty()) {
+        dlg::warn(this, r.recusa);
+        return;
+    }
     if (r.avisos.isEmpty())
         dlg::info(this, QStringLiteral("OK"));
     else
@@ -288,6 +331,70 @@ void TfrmAreaRodada::Button1Click()
     // The main window's lane lists offer the new duel categories.
     m_dm->qryCategoria->close();
     m_dm->qryCategoria->open();
+}
+
+void TfrmAreaRodada::menuDaPosicao(QComboBox *box, const QPoint &onde)
+{
+    const QString coluna = box->property(kColuna).toString();
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("GANHOU"), this, [this, coluna] { ganhouClick(coluna); });
+    menu.addAction(QStringLiteral("PERDEU WO"), this, [this, coluna] { perdeuWOClick(coluna); });
+    menu.exec(box->mapToGlobal(onde));
+}
+
+void TfrmAreaRodada::ganhouClick(const QString &coluna) { decideNaMao(coluna, true); }
+void TfrmAreaRodada::perdeuWOClick(const QString &coluna) { decideNaMao(coluna, false); }
+
+QString TfrmAreaRodada::descreveCarro(int codVeiculo) const
+{
+    const int i = m_porPlaca->match(m_porPlaca->index(0, 0), Qt::UserRole, codVeiculo, 1, Qt::MatchExactly)
+                      .value(0)
+                      .row();
+    const int j = m_porPiloto->match(m_porPiloto->index(0, 0), Qt::UserRole, codVeiculo, 1, Qt::MatchExactly)
+                      .value(0)
+                      .row();
+    return QStringLiteral("%1 %2").arg(m_porPlaca->item(std::max(0, i))->text(),
+                                       m_porPiloto->item(std::max(0, j))->text()).trimmed();
+}
+
+// The clicked position's car wins (GANHOU) or loses by W.O. (PERDEU WO);
+// either way its neighbour in the duel takes the other side.
+void TfrmAreaRodada::decideNaMao(const QString &coluna, bool ganhou)
+{
+    // The console (maybe on another computer) may have decided it meanwhile.
+    qryAREA_RODADA->refresh();
+    const int sep = coluna.lastIndexOf(QLatin1Char('_'));
+    const int rodada = coluna.mid(3, sep - 3).toInt();
+    const int posicao = coluna.mid(sep + 1).toInt();
+    const int par = coluna.startsWith(QLatin1String("ROD")) ? rodadas::parDaPosicao(rodada, posicao) : 0;
+    if (par == 0) {
+        dlg::warn(this, QStringLiteral("A posição %1º não disputa duelo nesta rodada.").arg(posicao));
+        return;
+    }
+    const QString prefixo = rodadas::prefixoRodada(rodada);
+    const int este = carro(coluna);
+    const int outro = carro(rodadas::colunaPosicao(prefixo, posicao == par ? par + 1 : par));
+    if (este <= 0 || outro <= 0) {
+        dlg::warn(this, QStringLiteral("O duelo %1 não tem os dois carros: monte a rodada antes.")
+                            .arg(rodadas::nomeDuelo(rodada, par)));
+        return;
+    }
+    const QString duelo = rodadas::nomeDuelo(rodada, par);
+    const int vencedor = ganhou ? este : outro;
+    const int perdedor = ganhou ? outro : este;
+    QString texto = ganhou ? QStringLiteral("%1 GANHOU o duelo %2 contra %3?")
+                                 .arg(descreveCarro(vencedor), duelo, descreveCarro(perdedor))
+                           : QStringLiteral("%1 PERDEU o duelo %2 por W.O.?\n%3 vence sem correr.")
+                                 .arg(descreveCarro(perdedor), duelo, descreveCarro(vencedor));
+    const int antes = rodadas::vencedorValido(este, outro,
+                                              qryAREA_RODADA->field(rodadas::colunaVencedor(duelo)).toInt());
+    if (antes != 0 && antes != vencedor)
+        texto += QStringLiteral("\nO vencedor gravado (%1) será substituído.").arg(descreveCarro(antes));
+    if (!dlg::ask(this, texto, QStringLiteral("Confirmação")))
+        return;
+    rodadas::decideDuelo(m_dm->database(), m_dm->codEvento(), duelo, vencedor, perdedor,
+                         ganhou ? rodadas::Decisao::Manual : rodadas::Decisao::WO);
+    tabRodada1Show();
 }
 
 bool TfrmAreaRodada::eventFilter(QObject *watched, QEvent *event)
@@ -317,7 +424,9 @@ void TfrmAreaRodada::enterNaPosicao(QComboBox *box)
 
 void TfrmAreaRodada::btnImprimirClick()
 {
+    tabRodada1Show();
     chaveamento::Chave c = chaveamento::daLinha(*qryAREA_RODADA, *qryListaVeiculos);
+    c.porWO = m_porWO;
     c.organizador = m_dm->qryOrganizador->text(QStringLiteral("ORGANIZADOR"));
     c.evento.campeonato = m_dm->qryCampeonato->text(QStringLiteral("CAMPEONATO"));
     c.evento.evento = m_dm->qryEvento->text(QStringLiteral("EVENTO"));
@@ -333,7 +442,9 @@ void TfrmAreaRodada::btnSalvarImagemClick()
                                                      QStringLiteral("Imagem PNG (*.png)"));
     if (arquivo.isEmpty())
         return;
+    tabRodada1Show();
     chaveamento::Chave c = chaveamento::daLinha(*qryAREA_RODADA, *qryListaVeiculos);
+    c.porWO = m_porWO;
     c.evento.campeonato = m_dm->qryCampeonato->text(QStringLiteral("CAMPEONATO"));
     c.evento.evento = m_dm->qryEvento->text(QStringLiteral("EVENTO"));
     c.evento.local = m_dm->qryEvento->text(QStringLiteral("LOCAL"));

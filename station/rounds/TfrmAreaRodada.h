@@ -32,6 +32,13 @@ public:
 
 public slots:
     void Button1Click();
+    // Button2 … Button4 on the round tabs and btnRankFinal: the round (2 to
+    // 4) or the final rank (5) from the result of the round before.
+    void montaEtapaClick(int etapa);
+    // The position's context menu: its car won the duel (the crew decides
+    // without the timing), or its car is absent and loses by W.O.
+    void ganhouClick(const QString &coluna);
+    void perdeuWOClick(const QString &coluna);
     void tabRodada1Show();
     void btnImprimirClick();
     void btnSalvarImagemClick();
@@ -45,6 +52,9 @@ private:
     void mostraLinha();
     void atualizaMarcas(int rodada);
     void enterNaPosicao(QComboBox *box);
+    void menuDaPosicao(QComboBox *box, const QPoint &onde);
+    void decideNaMao(const QString &coluna, bool ganhou);
+    QString descreveCarro(int codVeiculo) const;
 
     TDM *m_dm;
     reports::Saida m_saida;
@@ -54,4 +64,6 @@ private:
     QHash<QString, QComboBox *> m_placa;   // by column
     QHash<QString, QComboBox *> m_piloto;
     QHash<QString, QLabel *> m_marcas;     // "ROD1_2" → imgROD1_2
+    QHash<QString, QLabel *> m_wo;         // "ROD1_2" → woROD1_2, the absent car of a W.O.
+    QHash<QString, int> m_porWO;           // duel name → its absent car
 };

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -106,13 +107,19 @@ TfrmCadDesclassica::TfrmCadDesclassica(TDM *dm, QWidget *parent) : QDialog(paren
                              {QStringLiteral("TFINAL"), QStringLiteral("TFINAL"), 70}}),
                       3);
     auto *acoes = new QHBoxLayout;
+    // The public results site shows a corrected run with this reason.
+    m_motivo = new QLineEdit(this);
+    m_motivo->setObjectName(QStringLiteral("edtMotivo"));
+    m_motivo->setMaxLength(250);
+    m_motivo->setPlaceholderText(QStringLiteral("Motivo da decisão (opcional)"));
+    acoes->addWidget(new QLabel(QStringLiteral("Motivo:"), this));
+    acoes->addWidget(m_motivo, 1);
     QPushButton *valida = botao(this, "SpeedButton1", QStringLiteral("Valida Resultado"));
     QPushButton *desclass = botao(this, "SpeedButton2", QStringLiteral("Desclassificar Resultado"));
     QPushButton *transfere = botao(this, "SpeedButton4", QStringLiteral("Transferir Resultado"));
     acoes->addWidget(valida);
     acoes->addWidget(desclass);
     acoes->addWidget(transfere);
-    acoes->addStretch();
     layout->addLayout(acoes);
 
     auto *jeep = new QHBoxLayout;
@@ -200,8 +207,9 @@ void TfrmCadDesclassica::mudaStatus(const QString &status)
     if (cod == 0)
         return;
     store::Transacao tr(m_dm->database());
-    if (!revisao::mudaStatus(m_dm->database(), cod, status))
+    if (!revisao::mudaStatus(m_dm->database(), cod, status, m_motivo->text()))
         dlg::warn(this, QStringLiteral("Este resultado não existe mais; a lista foi atualizada."));
+    m_motivo->clear();
     releListas();
     tr.commit();
 }
@@ -219,8 +227,9 @@ void TfrmCadDesclassica::SpeedButton4Click()
     if (categoria == 0)
         return;
     store::Transacao tr(m_dm->database());
-    if (revisao::transfere(m_dm->database(), cod, categoria).isEmpty())
+    if (revisao::transfere(m_dm->database(), cod, categoria, m_motivo->text()).isEmpty())
         dlg::warn(this, QStringLiteral("O resultado ou a categoria não existe mais; nada foi alterado."));
+    m_motivo->clear();
     releListas();
     tr.commit();
 }

@@ -8,6 +8,7 @@
 
 class NamedQuery;
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QueryTableModel;
 class TDM;
@@ -46,4 +47,5 @@ private:
     QLabel *m_veiculo;
     QLabel *m_piloto;
     QLabel *m_minutos;
+    QLineEdit *m_motivo;  // the reason that goes with the next decision
 };

@@ -10,9 +10,67 @@
 #include "TfrmAbertura.h"
 #include "TfrmBuscaCampeonato.h"
 #include "TfrmBuscaEvento.h"
+#include "TfrmSemServidor.h"
+#include "AcessoIni.h"
+#include "ProgramFolder.h"
 
 #include <QApplication>
 #include <memory>
+
+bool StationStartup::semServidor(const StartupHooks &hooks)
+{
+    if (hooks.sozinho) {
+        m_descoberta.log << QStringLiteral("Trabalhando sozinho neste computador (--sozinho).");
+        return true;
+    }
+    const bool cliente = store::computadorCliente(programFolder());
+    while (!m_descoberta.found()) {
+        if (interrompida())
+            return false;
+        TfrmSemServidor pergunta(cliente);
+        dlg::exec(&pergunta);
+        switch (pergunta.escolha()) {
+        case TfrmSemServidor::Escolha::Cancelar:
+            m_cancelled = true;
+            return false;
+        case TfrmSemServidor::Escolha::Sozinho:
+            m_descoberta.log << QStringLiteral("Trabalhando sozinho neste computador (escolha do operador).");
+            return true;
+        case TfrmSemServidor::Escolha::ProcurarDeNovo:
+            m_descoberta = hooks.discover ? hooks.discover() : discovery::DiscoveryClient().ask();
+            break;
+        case TfrmSemServidor::Escolha::Endereco: {
+            const QString endereco = pergunta.endereco();
+            if (hooks.discoverAt) {
+                m_descoberta = hooks.discoverAt(endereco);
+            } else {
+                discovery::DiscoveryClient client;
+                const QHostAddress alvo(endereco);
+                if (!alvo.isNull()) {
+                    client.setTarget(alvo, discovery::kPort);
+                    m_descoberta = client.ask();
+                } else {
+                    m_descoberta = discovery::Result();
+                }
+            }
+            if (!m_descoberta.found()) {
+                // Discovery may be blocked on the way while the database
+                // port is open: the main computer's server knows its file
+                // by the alias "velarda".
+                m_descoberta.serverFound = QStringLiteral("S");
+                m_descoberta.serverAddress = endereco;
+                m_descoberta.serverFolder = QString();
+                m_descoberta.log = QStringList{QStringLiteral("%1 não respondeu à descoberta; usando o banco "
+                                                              "\"velarda\" do servidor nesse endereço.")
+                                                   .arg(endereco)};
+                m_linhaDigitada = endereco + QStringLiteral(":velarda");
+            }
+            break;
+        }
+        }
+    }
+    return true;
+}
 
 // A signal to end the program (the session closing, Ctrl+C) may arrive while
 // the splash repaints; every step that could wait for the operator checks it.
@@ -31,10 +89,13 @@ QWidget *StationStartup::run(TDM *dm, const StartupHooks &hooks)
     try {
         // 1. The splash's creation: discovery, then lines 1 and 2 of bd.ini.
         m_descoberta = hooks.discover ? hooks.discover() : discovery::DiscoveryClient().ask();
+        if (!m_descoberta.found() && !semServidor(hooks))
+            return nullptr;
         const discovery::Result &found = m_descoberta;
         splash->servidorEncontrado = found.serverFound;
         const QString path = bdini::defaultPath();
-        splash->bdIni = bdini::withStartupLines(bdini::load(path), discovery::databaseLine(found));
+        splash->bdIni = bdini::withStartupLines(
+            bdini::load(path), m_linhaDigitada.isEmpty() ? discovery::databaseLine(found) : m_linhaDigitada);
         bdini::save(path, splash->bdIni);
 
         // 2.

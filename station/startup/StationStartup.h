@@ -14,6 +14,11 @@ class TDM;
 struct StartupHooks {
     // The discovery; by default a real broadcast and five seconds of listening.
     std::function<discovery::Result()> discover;
+    // The discovery aimed at the address the operator typed.
+    std::function<discovery::Result(const QString &address)> discoverAt;
+    // Deliberately alone (the demo, "--sozinho"): no main station is looked
+    // for beyond the usual discovery, and none found is no question.
+    bool sozinho = false;
     // Creates (without showing) the main window.
     std::function<QWidget *(TDM *dm, const QString &serverFound)> createMainWindow;
 };
@@ -33,9 +38,13 @@ public:
 
 private:
     bool interrompida();
+    // No main station answered: the operator looks again, names the main
+    // computer, or chooses to work alone. False when he cancelled.
+    bool semServidor(const StartupHooks &hooks);
 
     bool m_cancelled = false;
     QString m_error;
     int m_progress = 0;
     discovery::Result m_descoberta;
+    QString m_linhaDigitada;  // line 1 named by the operator's address
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QUdpSocket>
 
 namespace {
 
@@ -198,6 +199,41 @@ private slots:
         QVERIFY(!c.button("btnSalvar")->isEnabled());
         c.w->FormActivate();
         QVERIFY(c.panel(0).count(QLatin1Char('.')) == 3);
+    }
+
+    // A second station on this computer: the hub's and the discovery's ports
+    // are the first one's. It says why both are off in the status bar for as
+    // long as it lasts, and in the run log once.
+    void secondStationOnThisComputerSaysWhyNetworkIsOff()
+    {
+        Console first;
+        QVERIFY(first.active());
+        QUdpSocket discoveryTaken;
+        QVERIFY(discoveryTaken.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+        auto second = std::make_unique<TfrmPrincipal>(&first.dm, QStringLiteral("S"), nullptr,
+                                                      discoveryTaken.localPort(), first.hubPort());
+        auto log = [&] { return second->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText(); };
+        second->show();
+        second->FormActivate();
+        auto *aviso = second->findChild<QLabel *>(QStringLiteral("lblAvisoRede"));
+        QVERIFY(aviso && aviso->isVisible());
+        QVERIFY2(aviso->text().contains(QStringLiteral("Hub de mensagens desligado nesta estação")),
+                 qPrintable(aviso->text()));
+        QVERIFY(aviso->text().contains(QString::number(first.hubPort())));
+        QTest::mouseClick(second->findChild<QPushButton *>(QStringLiteral("btnRede")), Qt::LeftButton);
+        QVERIFY2(aviso->text().contains(QStringLiteral("Descoberta desligada nesta estação")), qPrintable(aviso->text()));
+        QVERIFY(aviso->text().contains(QStringLiteral("Hub de mensagens")));
+        // Other messages and later activations do not take it away or repeat it.
+        errorhook::report(QStringLiteral("outra mensagem"));
+        second->FormActivate();
+        second->FormActivate();
+        QVERIFY(aviso->isVisible());
+        QVERIFY(aviso->text().contains(QStringLiteral("Descoberta desligada")));
+        QCOMPARE(log().count(QStringLiteral("Hub de mensagens desligado")), 1);
+        QCOMPARE(log().count(QStringLiteral("Descoberta desligada")), 1);
+        // The first station, alone on its ports, shows nothing of the kind.
+        QVERIFY(!first.label("lblAvisoRede")->isVisible());
+        second.reset();
     }
 
     // No port: every command is lost; the operator gets back with "Cancelar" or F1.

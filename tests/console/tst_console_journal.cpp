@@ -47,8 +47,10 @@ QList<QVariantList> linhas(Console &c, int desde)
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < rec.count(); ++i)
-            if (!QStringList{QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("HORA")}.contains(
-                    rec.fieldName(i).toUpper()))
+            // The row's own identity (its code and its save's key) and the moment differ by nature.
+            if (!QStringList{QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
+                             QStringLiteral("CHAVE_GRAVACAO")}
+                     .contains(rec.fieldName(i).toUpper()))
                 row << rec.fieldName(i) << q.value(i);
         out << row;
     }

@@ -5,13 +5,18 @@
 
 #include "ConsoleFixture.h"
 
+#include "FilaChamada.h"
+#include "FilaConsole.h"
 #include "Formats.h"
+#include "LaneEntry.h"
+#include "RunRecorder.h"
 #include "SerialPortPanel.h"
 #include "SqlExec.h"
 
 #include <QApplication>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 
 class TestConsoleKeyboard : public QObject {
     Q_OBJECT
@@ -20,6 +25,7 @@ private slots:
     void threePairsFromTheKeyboard();
     void keysNeverStepTheController();
     void portFromTheCommandLine();
+    void nextPairFromTheCallList();
 };
 
 void TestConsoleKeyboard::threePairsFromTheKeyboard()
@@ -169,6 +175,52 @@ void TestConsoleKeyboard::portFromTheCommandLine()
     QVERIFY(combo->findText(sim.tty) >= 0);
     c.w->serialPanel()->SerialComboDropDown();
     QVERIFY(combo->findText(sim.tty) >= 0);  // still there when the list is read again
+}
+
+// A pair typed ahead on the registration computer (its own connection)
+// shows in the console's list; F9 puts it on the lanes as if typed, and the
+// saved run takes it out of the list.
+void TestConsoleKeyboard::nextPairFromTheCallList()
+{
+    Console c;
+    QVERIFY(c.active());
+    dlg::ScriptedDialogs dialogs;
+    auto *fila = new FilaConsole(c.w.get(), &c.dm);
+    const QList<Carro> dia = dois(c, QStringLiteral("DIA"));
+    QCOMPARE(dia.size(), 2);
+    QSqlQuery q = store::exec(c.db.db(), QStringLiteral("select codigo from categoria where sigla='DIA' and cod_campeonato=?"),
+                              {c.dm.codCampeonato()});
+    QVERIFY(q.next());
+    const int dianteira = q.value(0).toInt();
+    QCOMPARE(fila::inclui(c.db.db(), c.dm.codCampeonato(), c.dm.codEvento(),
+                          {0, dianteira, dia[0].placa, dianteira, dia[1].placa, {}, {}, {}}),
+             QString());
+    fila->atualiza();
+    QCOMPARE(fila->gridFila->rowCount(), 1);
+    QCOMPARE(fila->gridFila->item(0, 1)->text(), dia[0].placa);
+
+    // Before "Nova Largada" the lanes take nothing.
+    c.w->laneA()->edtPlaca->setEnabled(false);
+    QVERIFY(!fila->proximoPar());
+    c.w->laneA()->edtPlaca->setEnabled(true);
+    c.key(Qt::Key_F1);
+    c.key(Qt::Key_F9);
+    QCOMPARE(c.w->lanes()->lane(QLatin1Char('A')).codVeiculo, dia[0].codigo);
+    QCOMPARE(c.w->lanes()->lane(QLatin1Char('B')).codVeiculo, dia[1].codigo);
+    QCOMPARE(c.w->lanes()->lane(QLatin1Char('A')).codCateg, dianteira);
+    QCOMPARE(c.w->laneB()->edtPlaca->text(), dia[1].placa);
+
+    // Saved on exchanged lanes, it still leaves the list.
+    SaveRequest r;
+    r.codEvento = c.dm.codEvento();
+    r.a.codCateg = r.b.codCateg = dianteira;
+    r.a.placa = dia[1].placa;
+    r.b.placa = dia[0].placa;
+    emit c.w->recorder()->committed(r, SaveOutcome());
+    QTRY_COMPARE(fila->gridFila->rowCount(), 0);
+    QVERIFY(fila::lista(c.db.db(), c.dm.codEvento()).isEmpty());
+    c.key(Qt::Key_F9);
+    QCOMPARE(c.panel(0), QStringLiteral("Fila vazia"));
 }
 
 QTEST_MAIN(TestConsoleKeyboard)

@@ -101,6 +101,7 @@ private slots:
     void roundTrip();
     void firstAnswerWinsAndStrayDatagramsIgnored();
     void noServer();
+    void lostRequestIsAskedAgain();
     void serverIgnoresAllButExactPing();
     void portInUse();
     void roleAtStartUp_data();
@@ -261,6 +262,31 @@ void TestDiscovery::noServer()
     QCOMPARE(g.log, QStringList{"SEM SERVIDOR"});
 }
 
+// The first request never reaches the station (a lost datagram): the asker
+// sends it again while nobody has answered.
+void TestDiscovery::lostRequestIsAskedAgain()
+{
+    const quint16 port = freePort();
+    QSemaphore ready;
+    int heard = 0;
+    std::unique_ptr<QThread> station(QThread::create([&] {
+        QUdpSocket s;
+        s.bind(QHostAddress::LocalHost, port);
+        ready.release();
+        while (heard < 2 && s.waitForReadyRead(3000)) {
+            const QNetworkDatagram req = s.receiveDatagram();
+            if (++heard == 2)
+                s.writeDatagram("10.0.0.1:/opt/velarda/", req.senderAddress(), req.senderPort());
+        }
+    }));
+    station->start();
+    ready.acquire();
+    const Result r = localClient(port, 1500).ask();
+    station->wait();
+    QCOMPARE(heard, 2);
+    QCOMPARE(r.serverAddress, QString("10.0.0.1"));
+}
+
 void TestDiscovery::serverIgnoresAllButExactPing()
 {
     const quint16 port = freePort();
@@ -314,9 +340,11 @@ void TestDiscovery::roleAtStartUp_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("serving");
-    QTest::newRow("another station answered") << true << QList<bool>{} << false << "Cliente" << false;
-    QTest::newRow("main computer") << false << QList<bool>{true} << true << "Server" << true;
-    QTest::newRow("not the main computer") << false << QList<bool>{false} << true << "...." << false;
+    QTest::addColumn<bool>("yesByDefault");
+    QTest::newRow("another station answered") << true << QList<bool>{} << false << "Cliente" << false << true;
+    QTest::newRow("main computer") << false << QList<bool>{true} << true << "Server" << true << true;
+    QTest::newRow("not the main computer") << false << QList<bool>{false} << true << "...." << false << true;
+    QTest::newRow("installed as a client") << false << QList<bool>{false} << true << "...." << false << false;
 }
 
 void TestDiscovery::roleAtStartUp()
@@ -326,6 +354,7 @@ void TestDiscovery::roleAtStartUp()
     QFETCH(bool, asked);
     QFETCH(QString, caption);
     QFETCH(bool, serving);
+    QFETCH(bool, yesByDefault);
 
     dlg::ScriptedDialogs dialogs;
     dialogs.answers = answers;
@@ -335,10 +364,11 @@ void TestDiscovery::roleAtStartUp()
         QCOMPARE(role.caption(), QString("...."));
         QSignalSpy log(&role, &DiscoveryRole::logLine);
         QSignalSpy button(&role, &DiscoveryRole::networkButtonEnabledChanged);
-        role.startUp(nullptr, found);
+        role.startUp(nullptr, found, yesByDefault);
 
         QCOMPARE(dialogs.shown.size(), asked ? 1 : 0);
         if (asked) {
+            QCOMPARE(dialogs.shown.first().defaultYes, yesByDefault);
             QCOMPARE(dialogs.shown.first().kind, QString("question"));
             QCOMPARE(dialogs.shown.first().title, QString("Ativar Servidor"));
             QCOMPARE(dialogs.shown.first().text, QString("Computador Principal ??"));

@@ -4,6 +4,7 @@
 
 #include "Connection.h"
 #include "Dialogs.h"
+#include "DiscoveryServer.h"
 #include "ErrorHook.h"
 #include "KioskLook.h"
 #include "KioskOffice.h"
@@ -27,6 +28,7 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 using kiosk::TfrmPrincipal;
@@ -73,8 +75,8 @@ struct Pauses {
     ~Pauses() { kiosk::setPausa(nullptr); }
 };
 
-// A kiosk started in the test database's folder; nobody answers its
-// discovery, so it opens the local VORDALE.FDB.
+// A kiosk started in the test database's folder, set to work alone on its
+// VORDALE.FDB (quiet()), or looking for a main station on 127.0.0.1.
 struct Kiosk {
     kiosk::TDM dm;
     Printer printer;
@@ -104,6 +106,19 @@ struct Kiosk {
         o.portaDescoberta = 0;
         o.esperaMs = 50;
         o.aoFundo = false;
+        o.sozinho = true;
+        return o;
+    }
+    // Looking for the main station on 127.0.0.1 (the silent port until a
+    // test puts a station there), behind the window, again and again.
+    static kiosk::OpcoesInicio looking()
+    {
+        kiosk::OpcoesInicio o = quiet();
+        o.sozinho = false;
+        o.aoFundo = true;
+        o.esperaMs = 100;
+        o.repeteMs = 100;
+        o.acompanhaMs = 200;
         return o;
     }
 
@@ -626,22 +641,40 @@ private slots:
         QVERIFY(status->heightForWidth(status->width()) > status->fontMetrics().height() * 2);
     }
 
-    // The window is there at once, saying it looks for the station; the
-    // database comes when the listening ends, and the number box with it.
-    void windowFirstDiscoveryBehind()
+    // The window is there at once, saying it looks for the station. Started
+    // before the main station, the kiosk says so plainly, serves nothing and
+    // keeps looking; when the station answers it joins it without a key
+    // pressed, on the event the station runs (not the newest one), and
+    // follows it when the station changes event.
+    void startedBeforeTheStationJoinsItAndItsEvent()
     {
         KioskOffice office;
-        kiosk::OpcoesInicio o = Kiosk::quiet();
-        o.aoFundo = true;
-        o.esperaMs = 1500;
-        Kiosk k(office.t.folder(), o);
+        Kiosk k(office.t.folder(), Kiosk::looking());
         QCOMPARE(k.status(), QStringLiteral("Procurando a estação…"));
         QVERIFY(!k.w->edtNumero->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(k.status(), kiosk::kAguardando, 5000);
+        QTest::qWait(400);  // several searches meanwhile
         QVERIFY(!k.dm.conectado());
+        QVERIFY(!k.w->edtNumero->isEnabled());
+        QVERIFY(k.w->lblEvento->text().isEmpty());
+
+        // The main station comes up (on this computer, without a Firebird
+        // server: its file is reached directly) running the jeep cup.
+        const quint16 port = k.silent.localPort();
+        k.silent.close();
+        std::atomic<int> evento{office.eventoB};
+        discovery::DiscoveryServer station(nullptr, port);
+        station.setEventSource([&] { return evento.load(); });
+        QVERIFY(station.activate());
         QTRY_VERIFY_WITH_TIMEOUT(k.dm.conectado(), 10000);
+        QCOMPARE(k.dm.codEvento(), office.eventoB);
+        QCOMPARE(k.w->lblEvento->text(), QStringLiteral("ETAPA JEEP"));
         QVERIFY(k.w->edtNumero->isEnabled());
         QVERIFY2(k.status().isEmpty(), qPrintable(k.status()));
-        QVERIFY(!k.w->lblEvento->text().isEmpty());
+
+        evento = office.evento;
+        QTRY_COMPARE_WITH_TIMEOUT(k.dm.codEvento(), office.evento, 10000);
+        QCOMPARE(k.w->lblEvento->text(), QStringLiteral("2ª ETAPA"));
     }
 
     void connectsWhereTheDiscoveryPoints()
@@ -666,6 +699,7 @@ private slots:
         answer->start();
         ready.acquire();
         kiosk::OpcoesInicio o = Kiosk::quiet();
+        o.sozinho = false;
         o.portaDescoberta = port;
         o.esperaMs = 300;
         Kiosk k(office.t.folder(), o);
@@ -676,7 +710,14 @@ private slots:
         k.type("1");  // still running; still telling
         QVERIFY(!k.status().isEmpty());
 
-        // Nobody answers: the file in the kiosk's own folder.
+        // Nobody answers: no database at all, and the public screen says why.
+        kiosk::OpcoesInicio ninguem = Kiosk::quiet();
+        ninguem.sozinho = false;
+        Kiosk alone(office.t.folder(), ninguem);
+        QVERIFY(!alone.dm.conectado());
+        QVERIFY(alone.dm.linhaBanco().isEmpty());
+        QCOMPARE(alone.status(), kiosk::kAguardando);
+        // Only on purpose: the file in the kiosk's own folder.
         Kiosk local(office.t.folder());
         QCOMPARE(local.dm.linhaBanco(), QStringLiteral("VORDALE.FDB"));
         QVERIFY(local.dm.conectado());

@@ -13,7 +13,29 @@
 
 namespace {
 const QString kValido = QStringLiteral("Valido");
-}
+
+// The database's answer to one commit goes missing: the commit itself
+// either landed or not, and the station cannot tell which.
+class RespostaPerdida : public RunRecorder {
+public:
+    using RunRecorder::RunRecorder;
+    enum class Proxima { Normal, GravaSemResposta, FalhaSemResposta } proxima = Proxima::Normal;
+
+protected:
+    bool confirma(QSqlDatabase &db) override
+    {
+        const Proxima p = proxima;
+        proxima = Proxima::Normal;
+        if (p == Proxima::Normal)
+            return db.commit();
+        if (p == Proxima::GravaSemResposta)
+            db.commit();
+        else
+            db.rollback();
+        return false;
+    }
+};
+}  // namespace
 
 class TestRunRecorder : public QObject {
     Q_OBJECT
@@ -29,6 +51,8 @@ private slots:
     void refusalsChangeNothing();
     void failedWriteLeavesNothingAndRetryStoresOnce();
     void connectionThatWentAwayIsReopened();
+    void lostCommitAnswerThenF4StoresOnce_data();
+    void lostCommitAnswerThenF4StoresOnce();
     void sumText_data();
     void sumText();
 };
@@ -524,6 +548,63 @@ void TestRunRecorder::connectionThatWentAwayIsReopened()
     QVERIFY2(o.saved(), qPrintable(o.message));
     QCOMPARE(f.scalar(count), runs + 4);
     QCOMPARE(f.scalar("select count(*) from resultados where tpista=9.5 and sharktank='N'"), 1);
+}
+
+void TestRunRecorder::lostCommitAnswerThenF4StoresOnce_data()
+{
+    QTest::addColumn<bool>("landed");     // the unanswered commit was stored
+    QTest::addColumn<bool>("samePair");   // F4 again on the same pair, or a new run saved
+    QTest::addColumn<QString>("said");    // what the second save tells the operator
+    QTest::newRow("landed, F4 again") << true << true << "já estava gravada";
+    QTest::newRow("not landed, F4 again") << false << true << "";
+    QTest::newRow("landed, next pair saved") << true << false << "";
+}
+
+void TestRunRecorder::lostCommitAnswerThenF4StoresOnce()
+{
+    QFETCH(bool, landed);
+    QFETCH(bool, samePair);
+    QFETCH(QString, said);
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    auto *rec = new RespostaPerdida(QLatin1String(TDM::kConnection), &f.log);
+    f.rec.reset(rec);
+    QObject::connect(rec, &RunRecorder::hubMessage, [&f](const QString &m) { f.hub << m; });
+    const int dia = f.categoria("DIA");
+    QString pa, pb;
+    f.poePar(dia, &pa, &pb);
+    const char *pair = "select count(*) from resultados where tpista=? and sharktank='N'";
+
+    rec->proxima = landed ? RespostaPerdida::Proxima::GravaSemResposta : RespostaPerdida::Proxima::FalhaSemResposta;
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.3, 9.125), LaneFixture::corrida(0.2, 8.125));
+    SaveRequest again = r;
+    SaveOutcome o = f.rec->salvar(r);
+    QCOMPARE(o.kind, SaveOutcome::Kind::Failed);
+    // The station cannot claim that nothing was stored.
+    QVERIFY2(!o.message.contains(QStringLiteral("Nada foi gravado")), qPrintable(o.message));
+    QVERIFY2(o.message.contains(QStringLiteral("uma vez só")), qPrintable(o.message));
+    QCOMPARE(f.scalar(pair, {9.125}), landed ? 1 : 0);
+
+    f.hub.clear();
+    f.dialogs.clear();
+    if (!samePair)
+        again = f.pedido(LaneFixture::corrida(0.3, 9.5), LaneFixture::corrida(0.2, 8.5));
+    o = f.rec->salvar(again);
+    QVERIFY2(o.saved(), qPrintable(o.message));
+    QCOMPARE(f.scalar(pair, {9.125}), 1);
+    QCOMPARE(f.scalar(pair, {8.125}), 1);
+    if (!samePair)
+        QCOMPARE(f.scalar(pair, {9.5}), 1);
+    if (!said.isEmpty())
+        QVERIFY2(f.dialogs.wasShown(f.dialogs.lastText()) && f.dialogs.lastText().contains(said),
+                 qPrintable(f.dialogs.lastText()));
+    // Either way the save is finished for the lanes and the hub.
+    QVERIFY(f.hub.contains(QStringLiteral("salvou:E@")));
+    QVERIFY(o.posA.endsWith(QStringLiteral("º")));
+    QVERIFY(!o.rows.isEmpty());
+    // Both lanes' rows, copies included, carry the one key of their save.
+    QCOMPARE(f.scalar("select count(distinct chave_gravacao) from resultados where tpista in (9.125, 8.125)"), 1);
+    QCOMPARE(f.scalar("select count(*) from resultados where tpista in (9.125, 8.125) and chave_gravacao is null"), 0);
 }
 
 void TestRunRecorder::sumText_data()

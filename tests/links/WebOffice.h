@@ -57,6 +57,16 @@ struct WebOffice {
              {evento, veic, categ, QDate(2024, 3, 5), QTime(14, 7, 9), tfinal - 0.25, tfinal, sharktank});
         return scalar("select max(codigo) from resultados");
     }
+    // n runs of one car in one category, 9 s, 10 s, ...: their codes.
+    QList<int> corridas(int n)
+    {
+        const int cat = categoria("A", "A", 0);
+        const int v = veiculo("1", QStringLiteral("ANA"));
+        QList<int> out;
+        for (int i = 0; i < n; ++i)
+            out << corrida(v, cat, 9 + i);
+        return out;
+    }
     QString web(const char *table, int codigo)
     {
         QSqlQuery q = store::exec(t.db(), QStringLiteral("select web from %1 where codigo=?").arg(QLatin1String(table)),

@@ -2,7 +2,9 @@
 // A results site for the tests: a real HTTP server on 127.0.0.1 that answers
 // the station's form posts as the site does ("ok" for a new record, "existe"
 // for one it holds) and records every request it received. It can hang,
-// answer garbage or HTTP 500, go down and come back on the same port.
+// answer garbage or HTTP 500, go down and come back on the same port, speak
+// as our own site (revisions replace what it holds), keep a rate limit, or
+// answer a request as a test says.
 
 #include "Win1252.h"
 
@@ -13,8 +15,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QTcpServer>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <functional>
+#include <optional>
 
 struct SiteRequest {
     QByteArray method;
@@ -38,6 +42,12 @@ struct SiteRequest {
     }
 };
 
+struct SiteAnswer {
+    QByteArray status = "200 OK";
+    QByteArray body;
+    QByteArray headers;  // extra header lines, each ending in "\r\n"
+};
+
 class WebTestSite : public QObject {
 public:
     enum class Mode { Normal, Hang, Garbage, Http500 };
@@ -51,6 +61,17 @@ public:
     QList<SiteRequest> received;
     QSet<QString> stored;  // path + CODIGO of what the site holds
     int acceptedPosts = 0;
+    // Our own site: the check's answer says so, and a post with a revision
+    // replaces an older one it holds (key: path, BASE and CODIGO).
+    bool nosso = false;
+    QHash<QString, int> versoes;
+    // Answers a request before the site does, when it returns one.
+    std::function<std::optional<SiteAnswer>(const SiteRequest &)> custom;
+    // A token bucket over every request: burst, then perSecond; an empty
+    // bucket answers 429 with "Retry-After: 1".
+    int burst = 0;
+    double perSecond = 0;
+    int limited = 0;  // 429s answered
 
     WebTestSite()
     {
@@ -150,10 +171,29 @@ private:
         return true;
     }
 
-    void reply(QTcpSocket *s, const QByteArray &status, const QByteArray &body)
+    void reply(QTcpSocket *s, const QByteArray &status, const QByteArray &body, const QByteArray &headers = {})
     {
-        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
+        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\n" + headers + "Content-Length: "
                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    bool withinLimit()
+    {
+        if (burst <= 0)
+            return true;
+        if (!m_clock.isValid()) {
+            m_clock.start();
+            m_tokens = burst;
+        }
+        const qint64 now = m_clock.elapsed();
+        m_tokens = qMin(double(burst), m_tokens + (now - m_last) * perSecond / 1000.0);
+        m_last = now;
+        if (m_tokens < 1) {
+            ++limited;
+            return false;
+        }
+        m_tokens -= 1;
+        return true;
     }
 
     void answer(QTcpSocket *s, const SiteRequest &r)
@@ -171,12 +211,23 @@ private:
         case Mode::Normal:
             break;
         }
+        if (!withinLimit()) {
+            reply(s, "429 Too Many Requests", "erro: muitas requisições\n", "Retry-After: 1\r\n");
+            return;
+        }
+        if (custom) {
+            if (const std::optional<SiteAnswer> a = custom(r)) {
+                reply(s, a->status, a->body, a->headers);
+                return;
+            }
+        }
         if (answerFor.contains(r.path)) {
             reply(s, "200 OK", answerFor.value(r.path));
             return;
         }
         if (r.path == "/server/online.html") {
-            reply(s, "200 OK", "online\r\n<html>site de resultados</html>");
+            reply(s, "200 OK", "online\r\n<html>site de resultados</html>",
+                  nosso ? QByteArray("X-Velarda-Site: 1\r\n") : QByteArray());
             return;
         }
         if (dropAfterAccepted >= 0 && acceptedPosts >= dropAfterAccepted) {
@@ -185,6 +236,19 @@ private:
             return;
         }
         const QString key = QString::fromLatin1(r.path) + QLatin1Char('#') + r.field(QStringLiteral("CODIGO"));
+        if (nosso && !r.field(QStringLiteral("VERSAO")).isEmpty()) {
+            const QString mine = key + QLatin1Char('#') + r.field(QStringLiteral("BASE"));
+            const int versao = r.field(QStringLiteral("VERSAO")).toInt();
+            if (versoes.value(mine, 0) >= versao) {
+                reply(s, "200 OK", "existe\n");
+                return;
+            }
+            versoes.insert(mine, versao);
+            stored.insert(key);
+            ++acceptedPosts;
+            reply(s, "200 OK", "ok\n");
+            return;
+        }
         if (stored.contains(key)) {
             reply(s, "200 OK", "existe\n");
             return;
@@ -195,6 +259,9 @@ private:
     }
 
     QTcpServer m_server;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_tokens = 0;
     quint16 m_port = 0;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

@@ -3,11 +3,8 @@
 
 #include <QtTest>
 
-#include "Dialogs.h"
-#include "TDM.h"
-#include "TfrmTransfereWeb.h"
 #include "WebAutoPublisher.h"
-#include "WebOffice.h"
+#include "WindowOffice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,40 +16,6 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-struct WindowOffice : WebOffice {
-    dlg::ScriptedDialogs dialogs;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TfrmTransfereWeb> frm;
-    int run = 0;
-
-    explicit WindowOffice(web::WebAutoPublisher *automatico = nullptr, bool configured = true)
-    {
-        if (!t.isValid())
-            return;
-        run = corrida(veiculo("12", QStringLiteral("ANA")), categoria("A", "A", 0), 8.5);
-        if (configured)
-            web::saveConfig({site.base(), 2, false});
-        dm = std::make_unique<TDM>();
-        dm->openDatabase(t.path());
-        dm->qryCampeonato->close();
-        dm->qryCampeonato->setParam(QStringLiteral("codigo"), camp);
-        dm->qryEvento->setParam(QStringLiteral("codigo"), evento);
-        dm->qryCampeonato->open();
-        frm = std::make_unique<TfrmTransfereWeb>(dm.get(), automatico);
-        frm->show();
-    }
-    ~WindowOffice() { frm.reset(); dm.reset(); }
-    template <class T>
-    T *c(const char *name) { return frm->findChild<T *>(QLatin1String(name)); }
-    QString panel() { return c<QLabel>("Panel1")->text(); }
-    QColor light() { return c<web::StatusLight>("Shape1")->color(); }
-    void click(const char *button)
-    {
-        c<QPushButton>(button)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(c<QPushButton>("Button1")->isEnabled(), 20000);
-    }
-};
-
 class TestTransfereWeb : public QObject {
     Q_OBJECT
 private slots:
@@ -61,6 +24,7 @@ private slots:
     void anOfflineSiteTurnsTheLightRed();
     void theAddressIsCheckedAndKept();
     void cancelStopsAHangingTransfer();
+    void theEndListsEachRefusal();
     void theAutomaticModeWaitsWhileTheWindowIsOpen();
 };
 
@@ -103,9 +67,11 @@ void TestTransfereWeb::transfersAndShowsTheSitesAnswer()
     QCOMPARE(o.web("resultados", o.run), QStringLiteral("S"));
     QCOMPARE(o.site.posts("/server/cad_resultado.php").first().field("TFINAL"), QStringLiteral("8,5"));
 
-    // The event marks the championship; its own button then only says so.
+    // The event's "ok" is the event's: the championship still goes on its own.
     o.click("Button5");
     QCOMPARE(o.panel(), QStringLiteral("Evento cadastrado com sucesso."));
+    o.click("Button1");
+    QCOMPARE(o.panel(), QStringLiteral("Campeonato cadastrado com sucesso."));
     o.site.received.clear();
     o.click("Button1");
     QCOMPARE(o.panel(), QStringLiteral("Campeonato ja cadastrado sistema web."));
@@ -121,7 +87,8 @@ void TestTransfereWeb::anOfflineSiteTurnsTheLightRed()
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
     o.site.down();
     o.click("Button3");
-    QVERIFY2(o.panel().endsWith(QStringLiteral(" : OFFLINE")), qPrintable(o.panel()));
+    // The end says what was left behind, not only that the site was away.
+    QCOMPARE(o.panel(), QStringLiteral("1 registro(s) não enviado(s): o site não respondeu"));
     QCOMPARE(o.light(), QColor(Qt::red));
     QVERIFY(o.c<QPlainTextEdit>("Memo1")->toPlainText().contains(QStringLiteral("| Exception:")));
     QCOMPARE(o.marked("veiculo"), 0);
@@ -150,6 +117,33 @@ void TestTransfereWeb::theAddressIsCheckedAndKept()
     QCOMPARE(c.tempoLimiteSeg, 7);
     o.click("Button2");
     QCOMPARE(o.panel(), QStringLiteral("Categoria cadastrado com sucesso."));
+}
+
+void TestTransfereWeb::theEndListsEachRefusal()
+{
+    WindowOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const int cat = o.categoria("B", "B", 0);
+    const int v = o.veiculo("13", QStringLiteral("BIA"));
+    const int a = o.corrida(v, cat, 9);
+    const int b = o.corrida(v, cat, 10);
+    o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
+        const QString codigo = r.field(QStringLiteral("CODIGO"));
+        if (codigo == QString::number(a) || codigo == QString::number(b))
+            return SiteAnswer{"400 Bad Request", win1252::encode(QStringLiteral("erro: TFINAL inválido ") + codigo + "\n"),
+                              {}};
+        return std::nullopt;
+    };
+    o.click("Button4");
+    QCOMPARE(o.panel(), QStringLiteral("2 registros recusados:"));
+    QCOMPARE(o.c<QTextEdit>("reResp")->toPlainText(),
+             QStringLiteral("2 registros recusados:\nResultado %1: erro: TFINAL inválido %1\n"
+                            "Resultado %2: erro: TFINAL inválido %2")
+                 .arg(a)
+                 .arg(b));
+    QCOMPARE(o.web("resultados", o.run), QStringLiteral("S"));
+    QCOMPARE(o.marked("resultados"), 1);
+    QCOMPARE(o.light(), QColor(Qt::green));
 }
 
 void TestTransfereWeb::cancelStopsAHangingTransfer()

@@ -2,8 +2,11 @@
 // its verdicts, the marks, and every way the line can fail.
 
 #include <QtTest>
+#include <QRegularExpression>
 
 #include "WebAutoPublisher.h"
+#include "Isql.h"
+#include "Publicacao.h"
 #include "WebOffice.h"
 #include "WebPost.h"
 #include "WebRecords.h"
@@ -38,7 +41,7 @@ Run transfer(WebOffice &o, const QList<WebRecord> &records, TransferOptions opt 
         run.summary = s;
         done = true;
     });
-    tr.start(o.site.base(), timeoutMs, records, controleWeb(o.t.db()), o.camp, opt);
+    tr.start(o.site.base(), timeoutMs, records, controleWeb(o.t.db()), opt);
     if (during)
         during(tr);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 30000); }();
@@ -58,7 +61,13 @@ private slots:
     void onlyNRunsArePublished();
     void anAnswerOtherThanOkLeavesTheMark_data();
     void anAnswerOtherThanOkLeavesTheMark();
-    void theEventMarksTheChampionship();
+    void theChampionshipIsMarkedOnlyByItsOwnOk();
+    void ourSiteGetsRevisionsAndTheDatabasesIdentity();
+    void aRefusalIsTheRecordsOwn_data();
+    void aRefusalIsTheRecordsOwn();
+    void a429WaitsAndSendsTheSameRecordAgain();
+    void aChangeOnTheWireLeavesTheRecordDue();
+    void aCorrectionReachesTheSiteInOneAutomaticTurn();
     void emptyListsMakeNoRequest();
     void aSiteThatCannotAnswerMarksNothing_data();
     void aSiteThatCannotAnswerMarksNothing();
@@ -139,14 +148,13 @@ void TestWebPublish::everyKindPostsItsFieldsInOrderAndIsMarked()
     const QSqlDatabase db = o.t.db();
     QList<WebRecord> all = campeonato(db, o.camp) + categorias(db, o.camp) + evento(db, o.evento)
                            + veiculos(db, o.camp) + resultados(db, o.evento, o.camp);
-    // The event comes last here so that its championship mark does not hide the championship.
     const Run r = transfer(o, all);
     QCOMPARE(r.summary.aceitos, 7);
     QCOMPARE(r.maximum, 7);
     QCOMPARE(r.last, 7);
 
-    // Every record post follows its own connectivity check.
-    QCOMPARE(o.site.posts("/server/online.html").size(), 7);
+    // One connectivity check for the whole transfer.
+    QCOMPARE(o.site.posts("/server/online.html").size(), 1);
     const SiteRequest check = o.site.posts("/server/online.html").first();
     QCOMPARE(check.body, QByteArray("campo1=1&campo2=2114&MM_insert=form1"));
     QCOMPARE(check.method, QByteArray("POST"));
@@ -216,6 +224,7 @@ void TestWebPublish::everyKindPostsItsFieldsInOrderAndIsMarked()
     QVERIFY(posts[0].body.contains("CAMPEONATO=COPA+S%C3O+JO%C3O"));
 
     QCOMPARE(o.web("campeonato", o.camp), QStringLiteral("S"));
+    QCOMPARE(o.web("evento", o.evento), QStringLiteral("S"));
     QCOMPARE(o.marked("categoria"), 2);
     QCOMPARE(o.marked("veiculo"), 2);
     QCOMPARE(o.web("resultados", run), QStringLiteral("S"));
@@ -246,7 +255,8 @@ void TestWebPublish::onlyNRunsArePublished()
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0].codigo, n);
     QCOMPARE(runs[1].codigo, lower);
-    QCOMPARE(pendentes(o.t.db(), o.camp, o.evento), 1 + 1 + 1 + 2);
+    // Championship, event, category, vehicle and the two runs.
+    QCOMPARE(pendentes(o.t.db(), o.camp, o.evento), 1 + 1 + 1 + 1 + 2);
 }
 
 void TestWebPublish::anAnswerOtherThanOkLeavesTheMark_data()
@@ -255,10 +265,10 @@ void TestWebPublish::anAnswerOtherThanOkLeavesTheMark_data()
     QTest::addColumn<bool>("markOnExiste");
     QTest::addColumn<QString>("mark");
     QTest::addColumn<QString>("lastStatus");
-    QTest::newRow("OK") << QByteArray("OK\n") << false << "N" << "Iniciando cadastro de Resultado: ";
-    QTest::newRow("ok blank") << QByteArray("ok \n") << false << "N" << "Iniciando cadastro de Resultado: ";
+    QTest::newRow("OK") << QByteArray("OK\n") << false << "N" << "Recusado pelo site: Resultado ";
+    QTest::newRow("ok blank") << QByteArray("ok \n") << false << "N" << "Recusado pelo site: Resultado ";
     QTest::newRow("garbage") << QByteArray("<b>Warning</b>: mysql") << false << "N"
-                             << "Iniciando cadastro de Resultado: ";
+                             << "Recusado pelo site: Resultado ";
     QTest::newRow("existe, window") << QByteArray("existe") << false << "N" << "Resultado ja existe no sistema web.";
     QTest::newRow("existe, automatic") << QByteArray("existe") << true << "S"
                                        << "Resultado ja existe no sistema web.";
@@ -281,19 +291,22 @@ void TestWebPublish::anAnswerOtherThanOkLeavesTheMark()
     QVERIFY2(r.statuses.last().startsWith(lastStatus), qPrintable(r.statuses.last()));
 }
 
-void TestWebPublish::theEventMarksTheChampionship()
+void TestWebPublish::theChampionshipIsMarkedOnlyByItsOwnOk()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    transfer(o, evento(o.t.db(), o.evento));
-    QCOMPARE(o.web("campeonato", o.camp), QStringLiteral("S"));
-    o.site.received.clear();
+    // A championship the site refused must not pass for sent because its event got through.
+    o.site.answerFor.insert("/server/cad_campeonato.php", "erro: DETALHES com caractere de controle\n");
+    transfer(o, campeonato(o.t.db(), o.camp) + evento(o.t.db(), o.evento));
+    QCOMPARE(o.web("evento", o.evento), QStringLiteral("S"));
+    QCOMPARE(o.web("campeonato", o.camp), QStringLiteral("N"));
+    o.site.answerFor.clear();
     const Run r = transfer(o, campeonato(o.t.db(), o.camp));
-    QCOMPARE(o.site.received.size(), 0);
-    QCOMPARE(r.statuses, QStringList{QStringLiteral("Campeonato ja cadastrado sistema web.")});
-    // The event itself is sent every time.
+    QCOMPARE(r.summary.aceitos, 1);
+    QCOMPARE(o.web("campeonato", o.camp), QStringLiteral("S"));
+    // The event itself goes every time it is asked for, marked or not.
     transfer(o, evento(o.t.db(), o.evento));
-    QCOMPARE(o.site.posts("/server/cad_evento.php").size(), 1);
+    QCOMPARE(o.site.posts("/server/cad_evento.php").size(), 2);
 }
 
 void TestWebPublish::emptyListsMakeNoRequest()
@@ -322,10 +335,7 @@ void TestWebPublish::aSiteThatCannotAnswerMarksNothing()
     QFETCH(int, mode);
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    for (int i = 0; i < 3; ++i)
-        o.corrida(v, cat, 9 + i);
+    o.corridas(3);
     if (mode < 0)
         o.site.down();
     else
@@ -364,10 +374,7 @@ void TestWebPublish::cancelStopsBetweenRecords()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    for (int i = 0; i < 5; ++i)
-        o.corrida(v, cat, 9 + i);
+    o.corridas(5);
     o.site.mode = WebTestSite::Mode::Hang;
     QElapsedTimer clock;
     clock.start();
@@ -386,11 +393,8 @@ void TestWebPublish::aRefusedMarkIsReportedAndTheLoopGoesOn()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    const int first = o.corrida(v, cat, 9);
-    const int refused = o.corrida(v, cat, 10);
-    const int last = o.corrida(v, cat, 11);
+    const QList<int> runs = o.corridas(3);
+    const int first = runs[0], refused = runs[1], last = runs[2];
     o.exec("create exception e_marca 'marca recusada pelo banco'");
     o.t.db().commit();
     o.exec(QStringLiteral("create trigger recusa_marca for resultados before update as begin "
@@ -413,10 +417,7 @@ void TestWebPublish::automaticModeResumesWithExactlyTheMissingRecords()
 {
     WebOffice o;
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
-    const int cat = o.categoria("A", "A", 0);
-    const int v = o.veiculo("1", QStringLiteral("ANA"));
-    for (int i = 0; i < 6; ++i)
-        o.corrida(v, cat, 9 + i);
+    o.corridas(6);
     saveConfig({o.site.base(), 2, true});
     // Championship, category, event, vehicle and two runs get through; then the line dies.
     o.site.dropAfterAccepted = 6;
@@ -427,7 +428,7 @@ void TestWebPublish::automaticModeResumesWithExactlyTheMissingRecords()
     pub.loadFromConfig();
     QVERIFY(pub.isEnabled());
     QVERIFY(turns.wait(10000));
-    QCOMPARE(counts.first(), 9);
+    QCOMPARE(counts.first(), 10);
     QCOMPARE(o.marked("resultados"), 2);
     QCOMPARE(o.marked("veiculo") + o.marked("categoria") + o.marked("campeonato"), 3);
     QCOMPARE(pub.pending(), 4);
@@ -469,6 +470,201 @@ void TestWebPublish::automaticModeResumesWithExactlyTheMissingRecords()
     pub.tmrPublicaTimer();
     QTRY_VERIFY(pub.lastStatus().contains(QStringLiteral("nada a enviar")));
     QCOMPARE(o.site.received.size(), quiet);
+}
+
+void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
+{
+    WebOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const int run = o.corrida(o.veiculo("12", QStringLiteral("ANA")), o.categoria("A", "A", 0), 9);
+    o.exec("update campeonato set larg_lancada='S'");
+    o.exec("update resultados set status='Desclass', motivo=? where codigo=?",
+           {QStringLiteral("Queimou a largada; punição da direção"), run});
+    const QSqlDatabase db = o.t.db();
+    const auto all = [&] {
+        return campeonato(db, o.camp) + categorias(db, o.camp) + evento(db, o.evento) + veiculos(db, o.camp)
+               + resultados(db, o.evento, o.camp);
+    };
+    // A site that does not say it is ours gets the design's fields only.
+    transfer(o, all());
+    const QList<SiteRequest> design = o.site.recordPosts();
+    QCOMPARE(design.size(), 5);
+    QCOMPARE(design[0].names().size(), 3 + 7);
+    QCOMPARE(design[4].names().size(), 3 + 20);
+
+    for (const char *t : {"campeonato", "categoria", "evento", "veiculo", "resultados"})
+        o.exec(QStringLiteral("update %1 set web='N'").arg(QLatin1String(t)).toUtf8());
+    o.site.received.clear();
+    o.site.nosso = true;
+    const Run r = transfer(o, all());
+    QCOMPARE(r.summary.aceitos, 5);
+    const QList<SiteRequest> ours = o.site.recordPosts();
+    QCOMPARE(ours.size(), 5);
+    const QList<QStringList> extras = {{"LARG_LANCADA"}, {}, {}, {}, {"MOTIVO"}};
+    const QRegularExpression quando(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(ours[i].names(), (design[i].names() + QStringList{"BASE", "VERSAO", "ALTERADO"} + extras[i]));
+        QCOMPARE(ours[i].field("BASE"), publicacao::identidade(db));
+        QVERIFY2(quando.match(ours[i].field("ALTERADO")).hasMatch(), qPrintable(ours[i].field("ALTERADO")));
+    }
+    QCOMPARE(ours[0].field("VERSAO"), QStringLiteral("2"));
+    QCOMPARE(ours[0].field("LARG_LANCADA"), QStringLiteral("S"));
+    QCOMPARE(ours[1].field("VERSAO"), QStringLiteral("1"));
+    QCOMPARE(ours[4].field("VERSAO"), QStringLiteral("2"));
+    QCOMPARE(ours[4].field("MOTIVO"), QStringLiteral("Queimou a largada; punição da direção"));
+    QCOMPARE(o.marked("resultados"), 1);
+}
+
+void TestWebPublish::aRefusalIsTheRecordsOwn_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("400, window") << QByteArray("400 Bad Request") << QByteArray("erro: STATUS inválido\nmais")
+                                 << false << "erro: STATUS inválido";
+    QTest::newRow("422, automatic") << QByteArray("422 Unprocessable Entity") << QByteArray("erro: DETALHES\n")
+                                    << true << "erro: DETALHES";
+    QTest::newRow("400 without a body") << QByteArray("400 Bad Request") << QByteArray() << true
+                                        << "HTTP 400 Bad Request";
+    QTest::newRow("200 with another answer") << QByteArray("200 OK") << QByteArray("<b>Warning</b>: mysql") << true
+                                             << "<b>Warning</b>: mysql";
+}
+
+void TestWebPublish::aRefusalIsTheRecordsOwn()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, automatic);
+    QFETCH(QString, reason);
+    WebOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const QList<int> runs = o.corridas(3);
+    const int first = runs[0], refused = runs[1], last = runs[2];
+    o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
+        if (r.field(QStringLiteral("CODIGO")) == QString::number(refused))
+            return SiteAnswer{status, win1252::encode(QString::fromUtf8(body)), {}};
+        return std::nullopt;
+    };
+    TransferOptions opt;
+    opt.stopOnFailure = automatic;
+    opt.markOnExiste = automatic;
+    const Run r = transfer(o, resultados(o.t.db(), o.evento, o.camp), opt);
+    QCOMPARE(o.web("resultados", first), QStringLiteral("S"));
+    QCOMPARE(o.web("resultados", refused), QStringLiteral("N"));
+    QCOMPARE(o.web("resultados", last), QStringLiteral("S"));
+    QCOMPARE(r.summary.recusados, 1);
+    QCOMPARE(r.summary.falhas, 0);
+    QVERIFY(!r.summary.interrompido);
+    QCOMPARE(r.summary.recusas, QStringList{QStringLiteral("Resultado %1: %2").arg(refused).arg(reason)});
+    QCOMPARE(resumo(r.summary), QStringLiteral("1 registro recusado:\nResultado %1: %2").arg(refused).arg(reason));
+    // The site is there: the light stays green.
+    QCOMPARE(r.lights, QList<bool>{true});
+}
+
+void TestWebPublish::a429WaitsAndSendsTheSameRecordAgain()
+{
+    WebOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const int asked = o.corridas(3)[1];
+    int told = 0;
+    o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
+        if (r.field(QStringLiteral("CODIGO")) == QString::number(asked) && told++ == 0)
+            return SiteAnswer{"429 Too Many Requests", "erro: muitas requisições\n", "Retry-After: 1\r\n"};
+        return std::nullopt;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const Run r = transfer(o, resultados(o.t.db(), o.evento, o.camp));
+    QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(r.summary.pausas, 1);
+    QCOMPARE(r.summary.recusados, 0);
+    QCOMPARE(r.summary.aceitos, 3);
+    QCOMPARE(o.marked("resultados"), 3);
+    const QList<SiteRequest> posts = o.site.recordPosts();
+    QCOMPARE(posts.size(), 4);
+    QCOMPARE(posts[1].field("CODIGO"), posts[2].field("CODIGO"));
+    QVERIFY(r.statuses.contains(QStringLiteral("O site pediu uma pausa de 1 s; o envio continua em seguida.")));
+    // No second check: a pause is no sign of a site away.
+    QCOMPARE(o.site.posts("/server/online.html").size(), 1);
+}
+
+void TestWebPublish::aChangeOnTheWireLeavesTheRecordDue()
+{
+    WebOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const int run = o.corrida(o.veiculo("1", QStringLiteral("ANA")), o.categoria("A", "A", 0), 9);
+    QSqlDatabase review = o.t.openAnother();
+    bool changed = false;
+    o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
+        if (r.path == "/server/cad_resultado.php" && !changed) {
+            changed = true;
+            store::exec(review, QStringLiteral("update resultados set status='Desclass' where codigo=?"), {run});
+        }
+        return std::nullopt;
+    };
+    const Run r = transfer(o, resultados(o.t.db(), o.evento, o.camp));
+    QCOMPARE(r.summary.aceitos, 1);
+    QCOMPARE(r.summary.mudados, 1);
+    QCOMPARE(o.web("resultados", run), QStringLiteral("N"));
+    o.site.nosso = true;
+    transfer(o, resultados(o.t.db(), o.evento, o.camp));
+    QCOMPARE(o.web("resultados", run), QStringLiteral("S"));
+    QCOMPARE(o.site.posts("/server/cad_resultado.php").last().field("STATUS"), QStringLiteral("Desclass"));
+}
+
+void TestWebPublish::aCorrectionReachesTheSiteInOneAutomaticTurn()
+{
+    WebOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const int cat = o.categoria("A", "A", 0);
+    const int refused = o.categoria("B", "B", 0);
+    const int v = o.veiculo("1", QStringLiteral("ANA"));
+    const int leader = o.corrida(v, cat, 8);
+    const int other = o.corrida(v, cat, 9);
+    o.site.nosso = true;
+    // A category the site refuses does not hold back the vehicles and runs after it.
+    o.site.custom = [&](const SiteRequest &r) -> std::optional<SiteAnswer> {
+        if (r.path == "/server/cad_categorias.php" && r.field(QStringLiteral("CODIGO")) == QString::number(refused))
+            return SiteAnswer{"400 Bad Request", "erro: SIGLA repetida\n", {}};
+        return std::nullopt;
+    };
+    saveConfig({o.site.base(), 5, true});
+    WebAutoPublisher pub(o.t.connectionName(), [&] { return o.camp; }, [&] { return o.evento; });
+    QSignalSpy turns(&pub, &WebAutoPublisher::turnFinished);
+    pub.loadFromConfig();
+    QVERIFY(turns.wait(10000));
+    QCOMPARE(o.marked("resultados"), 2);
+    QCOMPARE(o.web("categoria", refused), QStringLiteral("N"));
+    QCOMPARE(pub.pending(), 1);
+    QVERIFY2(pub.lastStatus().contains(QStringLiteral("1 recusado(s) pelo site: Categoria %1 (B): erro: SIGLA repetida")
+                                           .arg(refused)),
+             qPrintable(pub.lastStatus()));
+    QCOMPARE(pub.recusas().size(), 1);
+
+    // The race direction's corrections, made outside the station.
+    const IsqlResult isql = runIsql(o.t.path(), QStringLiteral("update resultados set status='Desclass' where "
+                                                               "codigo=%1; update veiculo set piloto='ANA MARIA'; "
+                                                               "commit;\n")
+                                                    .arg(leader)
+                                                    .toUtf8());
+    QVERIFY2(isql.ok, qPrintable(isql.out + isql.err));
+    const int before = o.site.received.size();
+    pub.tmrPublicaTimer();
+    QVERIFY(turns.wait(10000));
+    QStringList sent;
+    for (const SiteRequest &r : o.site.received.mid(before))
+        sent << QString::fromLatin1(r.path.mid(8)) + QLatin1Char(' ') + r.field(QStringLiteral("CODIGO"))
+                    + QLatin1Char(' ') + r.field(QStringLiteral("VERSAO"));
+    QCOMPARE(sent, (QStringList{QStringLiteral("online.html  "),
+                                QStringLiteral("cad_categorias.php %1 1").arg(refused),
+                                QStringLiteral("cad_veiculo.php %1 2").arg(v),
+                                QStringLiteral("cad_resultado.php %1 2").arg(leader)}));
+    QCOMPARE(o.site.received.last().field("STATUS"), QStringLiteral("Desclass"));
+    QCOMPARE(o.web("resultados", leader), QStringLiteral("S"));
+    QCOMPARE(o.web("resultados", other), QStringLiteral("S"));
+    QCOMPARE(pub.pending(), 1);
+    pub.setEnabled(false);
 }
 
 void TestWebPublish::addressesAndSettings()

@@ -84,8 +84,11 @@ pids+=($!)
 # championship to be chosen.
 sleep 8
 kill -0 "${pids[0]}" 2>/dev/null || { cat "$WORK/estacao.log"; fail "a estação terminou"; }
-[ -f "$DATA/VORDALE.FDB" ] || fail "a pasta de dados não tem VORDALE.FDB"
-"$ROOT/usr/bin/velarda-db" check "$DATA/VORDALE.FDB" > "$WORK/check.log" 2>&1 || { cat "$WORK/check.log"; fail "velarda-db check"; }
+# No database of its own behind the office's back: only on request.
+[ ! -f "$DATA/VORDALE.FDB" ] || fail "a pasta de dados ganhou um banco de demonstração sem pedir"
+"$ROOT/usr/bin/velarda-iniciar" --demonstracao velarda-db check VORDALE.FDB > "$WORK/check.log" 2>&1 \
+  || { cat "$WORK/check.log"; fail "velarda-iniciar --demonstracao"; }
+[ -f "$DATA/VORDALE.FDB" ] || fail "--demonstracao não criou o banco de demonstração"
 
 "$ROOT/usr/bin/kiv_zodiRadoradavaz" > "$WORK/quiosque.log" 2>&1 &
 pids+=($!)
@@ -95,7 +98,7 @@ kill -0 "${pids[1]}" 2>/dev/null || { cat "$WORK/quiosque.log"; fail "o quiosque
 # An existing program folder instead of the per-user one; on the main
 # computer the office folder its server serves, for who may write there.
 mkdir -p "$WORK/pasta"
-VELARDA_PASTA="$WORK/pasta" "$ROOT/usr/bin/velarda-iniciar" velarda-db check "$WORK/pasta/VORDALE.FDB" > /dev/null \
+VELARDA_PASTA="$WORK/pasta" "$ROOT/usr/bin/velarda-iniciar" --demonstracao velarda-db check "$WORK/pasta/VORDALE.FDB" > /dev/null \
   || fail "VELARDA_PASTA não foi usada"
 OFFICE="$WORK/escritorio"
 mkdir -p "$OFFICE/servidor-firebird"

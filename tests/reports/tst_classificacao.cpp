@@ -230,6 +230,39 @@ private slots:
         }
     }
 
+    // "P/R" and "P-R" make the same file name, and so do two categories of one
+    // code: the second gets its category number instead of overwriting the first.
+    void pdfNamesThatCoincideOverwriteNothing()
+    {
+        RaceNight n;
+        const int pr2 = n.categoria(n.camp, "P-R", "PRÓ RUA");
+        const int dt4b = n.categoria(n.camp, "DT4", "DT4 SEGUNDA");
+        n.run(n.ze, pr2, "1", "Valido", 0.3, 2.0, 5.0, 6.5, 150.0, 9.4, 9.7, "21:30:00");
+        n.run(n.maria, dt4b, "1", "Valido", 0.3, 2.0, 5.0, 6.5, 150.0, 9.1, 9.4, "21:40:00");
+        n.dm.qryCampeonato->close();
+        n.choose(n.camp, n.evento);
+        TfrmPrintClassificacao w(&n.dm);
+        setOptions(w, true, false, true);
+        w.ToolButton1->click();
+        const QDir pasta(n.folder.path() + QStringLiteral("/PDF/20240305"));
+        const QStringList files = pasta.entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 4);
+        QVERIFY2(files.contains(QStringLiteral("DT4-%1.pdf").arg(dt4b)) || files.contains(QStringLiteral("DT4-%1.pdf").arg(n.dt4)),
+                 qPrintable(files.join(' ')));
+        QCOMPARE(n.dialogs.lastText(),
+                 QStringLiteral("4 arquivo(s) PDF salvo(s) na pasta ") + QDir::toNativeSeparators(pasta.path()));
+        QStringList captions;
+        for (const QString &file : files) {
+            const QStringList ls = pdftest::lines(pdftest::text(pasta.filePath(file)));
+            for (const char *c : {"DT4 - DIANTEIRA TURBO 4 CIL", "DT4 - DT4 SEGUNDA", "P/R - PRÓ STREET", "P-R - PRÓ RUA"})
+                if (pdftest::find(ls, {QString::fromUtf8(c)}) >= 0)
+                    captions << QString::fromUtf8(c);
+        }
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"DT4 - DIANTEIRA TURBO 4 CIL", "DT4 - DT4 SEGUNDA", "P-R - PRÓ RUA",
+                                        "P/R - PRÓ STREET"}));
+    }
+
     void pdfOfOneCategoryGoesToTheDocumentsFolder()
     {
         RaceNight n;

@@ -1,11 +1,14 @@
-// Writes the round area window and its printed bracket, after a duel of the
-// demo database's round 1, as PNG and PDF for the documents.
+// Writes the round area window and its printed bracket, after the demo
+// database's raced round 1 and two duels of round 2 (one by W.O.), as PNG
+// and PDF for the documents.
 
 #include "LaneFixture.h"
 
 #include "Chaveamento.h"
 #include "Clock.h"
+#include "Duelos.h"
 #include "Render.h"
+#include "Rodadas.h"
 #include "TfrmAreaRodada.h"
 
 #include <QApplication>
@@ -26,31 +29,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(f.t.error()));
         return 1;
     }
-    // Two duels of round 1 decided: 2X3 and 4X5.
-    for (int p : {2, 4}) {
-        const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria=?",
-                                 {f.camp, QStringLiteral("ROD1 %1X%2").arg(p).arg(p + 1)});
-        auto placa = [&f](int n) {
-            const QByteArray sql = "select v.placa from area_rodada r join veiculo v on v.codigo=r.rod1_" +
-                                   QByteArray::number(n) + " where r.cod_evento=?";
-            return f.value(sql.constData(), {f.evento}).toString();
-        };
-        // Lane A, the lower position, wins.
-        const QString a = placa(p + 1);
-        const QString b = placa(p);
-        f.lanes->novaLargada();
-        f.poe('A', rod, a);
-        f.poe('B', rod, b);
-        SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0 - p * 0.5));
-        f.rec->salvar(r);
-    }
+    rodadas::montaEtapa(f.t.db(), f.camp, f.evento, 2);
+    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(f.t.db(), f.evento), rodadas::prefixoRodada(2));
+    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD2 1X2'", {f.camp});
+    auto placa = [&f](int codigo) { return f.value("select placa from veiculo where codigo=?", {codigo}).toString(); };
+    // Lane A, the lower position, wins 1X2; the car of position 4 is absent from 3X4.
+    f.lanes->novaLargada();
+    f.poe('A', rod, placa(p[2]));
+    f.poe('B', rod, placa(p[1]));
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
+    f.rec->salvar(r);
+    rodadas::decideDuelo(f.t.db(), f.evento, QStringLiteral("ROD2 3X4"), p[3], p[4], rodadas::Decisao::WO);
     reports::Saida saida;
     rpt::Document doc;
     saida.visualiza = [&doc](const rpt::Document &d, QWidget *) { doc = d; };
     TfrmAreaRodada w(f.dm.get(), nullptr, saida);
     w.resize(1180, 760);
     w.show();
-    w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
     QApplication::processEvents();
     w.grab().save(pasta + QStringLiteral("/area-rodada.png"));
     w.btnImprimirClick();

@@ -9,6 +9,8 @@
 
 #include "Chaveamento.h"
 #include "Records.h"
+#include "Duelos.h"
+#include "FilaChamada.h"
 #include "Render.h"
 #include "Revisao.h"
 #include "Rodadas.h"
@@ -18,6 +20,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -69,6 +72,11 @@ private slots:
     void pairsThatCannotBeSetUpAreNamed();
     void laterTabsEditTheirOwnRound();
     void savedDuelMarksTheWinnerOnScreenAndOnPaper();
+    void roundRules_data();
+    void roundRules();
+    void roundsToTheFinalRank();
+    void reviewMovesAWinnerAndTheNextRoundFollows();
+    void callListOfTwoComputers();
     void reviewChangesStatusMovesAndPunishesOnce();
     void reviewOfACarWithoutRuns();
     void reviewReachesTheCopyTheRecordAndTheDuel();
@@ -141,8 +149,8 @@ void TestRounds::windowMakesTheRowOnceAndBuildsRound1()
                             q.value(6).isNull() ? QStringLiteral("-") : q.value(6).toString(), q.value(7).toString());
         return out;
     };
-    const QStringList esperadas{QStringLiteral("ROD1 2X3|R1R1|2X3|A|S|3|-|2"),
-                                QStringLiteral("ROD1 4X5|R1R2|4X5|A|S|3|-|2")};
+    const QStringList esperadas{QStringLiteral("ROD1 2X3|R1R1|2X3|A|N|3|-|2"),
+                                QStringLiteral("ROD1 4X5|R1R2|4X5|A|N|3|-|2")};
     for (int vez = 0; vez < 2; ++vez) {
         f.dialogs.clear();
         child<QAbstractButton>(&w, QStringLiteral("Button1"))->click();
@@ -226,9 +234,15 @@ void TestRounds::laterTabsEditTheirOwnRound()
 
 void TestRounds::savedDuelMarksTheWinnerOnScreenAndOnPaper()
 {
-    // The demo's latest event comes with round 1 built from its rank.
+    // The demo's latest event comes with round 1 built from its rank (and
+    // raced: its winners go, the duel is raced again here).
     LaneFixture f;
     QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    for (int p : rodadas::primeirasDoPar(1)) {
+        const QString duelo = rodadas::nomeDuelo(1, p);
+        f.exec(qPrintable(QStringLiteral("update area_rodada set %1=null, %2=null")
+                              .arg(rodadas::colunaVencedor(duelo), rodadas::colunaPerdedor(duelo))));
+    }
     const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD1 4X5'", {f.camp});
     QVERIFY(rod > 0);
     const int c4 = f.scalar("select rod1_4 from area_rodada where cod_evento=?", {f.evento});
@@ -273,6 +287,301 @@ void TestRounds::savedDuelMarksTheWinnerOnScreenAndOnPaper()
     QVERIFY(qAbs(img.height() - 1240) <= 1);
 }
 
+namespace {
+// "0 101 102 …": positions 1 … 20, 0 for an empty place.
+rodadas::Posicoes lePosicoes(const QString &texto)
+{
+    rodadas::Posicoes out(rodadas::kPosicoes + 1, 0);
+    const QStringList partes = texto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < partes.size(); ++i)
+        out[i + 1] = partes.at(i).toInt();
+    return out;
+}
+}  // namespace
+
+void TestRounds::roundRules_data()
+{
+    QTest::addColumn<int>("rodada");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("vencedores");  // "first position=car"
+    QTest::addColumn<QString>("depois");
+    QTest::addColumn<QString>("pendentes");
+    const QString cheio = QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
+    QTest::newRow("odd round: lower places win, 1 and 20 wait")
+        << 1 << cheio << "2=3,4=5,6=7,8=8,10=11,12=12,14=15,16=16,18=19"
+        << "1 3 2 5 4 7 6 8 9 11 10 12 13 15 14 16 17 19 18 20" << "";
+    QTest::newRow("even round pairs from 1")
+        << 2 << cheio << "1=2,3=3,5=6,7=7,9=10,11=11,13=14,15=15,17=18,19=20"
+        << "2 1 3 4 6 5 7 8 10 9 11 12 14 13 15 16 18 17 20 19" << "";
+    // Gaps in the initial rank: a place beside an empty one races nothing and keeps its car.
+    QTest::newRow("gaps keep their places")
+        << 1 << "7 0 9 10 11 0 0 14 15" << "4=11,8=15"
+        << "7 0 9 11 10 0 0 15 14" << "";
+    QTest::newRow("undecided and stale winners are named")
+        << 2 << "1 2 3 4 5 6" << "1=2,3=99"
+        << "2 1 3 4 5 6" << "3,5";
+    QTest::newRow("twelve cars, even round") << 4 << "1 2 3 4 5 6 7 8 9 10 11 12"
+                                              << "1=1,3=4,5=6,7=7,9=10,11=12"
+                                              << "1 2 4 3 6 5 7 8 10 9 12 11" << "";
+}
+
+void TestRounds::roundRules()
+{
+    QFETCH(int, rodada);
+    QFETCH(QString, antes);
+    QFETCH(QString, vencedores);
+    QFETCH(QString, depois);
+    QFETCH(QString, pendentes);
+    rodadas::Vencedores venc;
+    for (const QString &v : vencedores.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        venc.insert(v.section(QLatin1Char('='), 0, 0).toInt(), v.section(QLatin1Char('='), 1).toInt());
+    QCOMPARE(rodadas::resultado(rodada, lePosicoes(antes), venc), lePosicoes(depois));
+    QStringList faltam;
+    for (int p : rodadas::pendentes(rodada, lePosicoes(antes), venc))
+        faltam << QString::number(p);
+    QCOMPARE(faltam.join(QLatin1Char(',')), pendentes);
+}
+
+namespace {
+// The event's row as the round area holds it.
+QVector<int> daLinha(LaneFixture &f, const QString &prefixo)
+{
+    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(f.t.db(), f.evento), prefixo);
+    return p.mid(1);
+}
+
+// Every duel of a round decided in one go: the upper place wins.
+void decideRodada(LaneFixture &f, int rodada)
+{
+    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(f.t.db(), f.evento), rodadas::prefixoRodada(rodada));
+    for (int par : rodadas::primeirasDoPar(rodada))
+        if (p[par] > 0 && p[par + 1] > 0)
+            rodadas::decideDuelo(f.t.db(), f.evento, rodadas::nomeDuelo(rodada, par), p[par], p[par + 1]);
+}
+
+QString categoriasDaRodada(LaneFixture &f, int rodada)
+{
+    QStringList out;
+    QSqlQuery q = store::exec(f.t.db(),
+                              QStringLiteral("select categoria, sigla, txt_painel, (select count(*) from inscricao i "
+                                             "where i.cod_categoria=c.codigo and i.cod_evento=?) from categoria c "
+                                             "where cod_campeonato=? and categoria starting with ? order by sigla"),
+                              {f.evento, f.camp, QStringLiteral("ROD%1 ").arg(rodada)});
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                 q.value(3).toString());
+    return out.join(QLatin1Char(' '));
+}
+}  // namespace
+
+void TestRounds::roundsToTheFinalRank()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    semChave(f);
+    // Seven cars on places 1 … 8 with place 6 empty.
+    QVector<int> c(9, 0);
+    for (int n = 1; n <= 8; ++n)
+        if (n != 6)
+            c[n] = f.codVeiculo(f.novoCarro(QStringLiteral("70%1").arg(n), {}));
+    const int linha = rodadas::garanteLinha(f.t.db(), f.evento);
+    for (int n = 1; n <= 8; ++n)
+        if (c[n])
+            f.exec(qPrintable(QStringLiteral("update area_rodada set ini_%1=? where codigo=?").arg(n)), {c[n], linha});
+
+    TfrmAreaRodada w(f.dm.get());
+    auto clica = [&](const char *botao) {
+        f.dialogs.clear();
+        child<QAbstractButton>(&w, QLatin1String(botao))->click();
+        return f.dialogs.lastText();
+    };
+    QCOMPARE(clica("Button2"), QStringLiteral("A rodada 1 ainda não foi montada."));
+    QCOMPARE(clica("Button1"), QStringLiteral("OK"));
+    QCOMPARE(categoriasDaRodada(f, 1), QStringLiteral("ROD1 2X3|R1R1|2X3|2 ROD1 4X5|R1R2|4X5|2"));
+    const QString recusa = clica("Button2");
+    QVERIFY2(recusa.startsWith(QStringLiteral("A rodada 1 ainda tem duelo sem vencedor: ROD1 2X3, ROD1 4X5.")),
+             qPrintable(recusa));
+    QCOMPARE(f.scalar("select count(*) from categoria where categoria starting with 'ROD2 '"), 0);
+
+    // 2X3 by the timing (lower place wins), 4X5: car 5 absent, W.O. — a cancelled
+    // confirmation first changes nothing.
+    rodadas::decideDuelo(f.t.db(), f.evento, QStringLiteral("ROD1 2X3"), c[3], c[2]);
+    f.dialogs.answers << false;
+    w.perdeuWOClick(QStringLiteral("ROD1_5"));
+    QCOMPARE(f.scalar("select coalesce(venc_rod1_4x5, 0) from area_rodada"), 0);
+    f.dialogs.answers << true;
+    w.perdeuWOClick(QStringLiteral("ROD1_5"));
+    QVERIFY(f.dialogs.shown.last().text.contains(QStringLiteral("por W.O.")));
+    QCOMPARE(f.scalar("select venc_rod1_4x5 from area_rodada"), c[4]);
+    QCOMPARE(f.scalar("select perd_rod1_4x5 from area_rodada"), c[5]);
+    QVERIFY(!child<QLabel>(&w, QStringLiteral("woROD1_5"))->isHidden());
+    QVERIFY(!child<QLabel>(&w, QStringLiteral("imgROD1_4"))->isHidden());
+    QVERIFY(child<QLabel>(&w, QStringLiteral("woROD1_4"))->isHidden());
+    // A position that races no duel in this round.
+    w.ganhouClick(QStringLiteral("ROD1_1"));
+    QCOMPARE(f.dialogs.lastText(), QStringLiteral("A posição 1º não disputa duelo nesta rodada."));
+
+    for (int vez = 0; vez < 2; ++vez)
+        QCOMPARE(clica("Button2"), QStringLiteral("OK"));
+    QCOMPARE(daLinha(f, rodadas::prefixoRodada(2)).mid(0, 9),
+             (QVector<int>{c[1], c[3], c[2], c[4], c[5], 0, c[7], c[8], 0}));
+    QCOMPARE(categoriasDaRodada(f, 2),
+             QStringLiteral("ROD2 1X2|R2R1|1X2|2 ROD2 3X4|R2R2|3X4|2 ROD2 7X8|R2R4|7X8|2"));
+    QVERIFY(f.dm->qryCategoria->locate(QStringLiteral("CATEGORIA"), QStringLiteral("ROD2 7X8")));
+
+    // Round 2 decided: 1X2 by hand for the lower place, replacing the timing's winner.
+    decideRodada(f, 2);
+    f.dialogs.answers << true;
+    w.ganhouClick(QStringLiteral("ROD2_2"));
+    QVERIFY(f.dialogs.shown.last().text.contains(QStringLiteral("será substituído")));
+    QCOMPARE(f.scalar("select venc_rod2_1x2 from area_rodada"), c[3]);
+    QVERIFY(!child<QLabel>(&w, QStringLiteral("imgROD2_2"))->isHidden());
+    QVERIFY(child<QLabel>(&w, QStringLiteral("imgROD2_1"))->isHidden());
+
+    QCOMPARE(clica("Button3"), QStringLiteral("OK"));
+    QCOMPARE(daLinha(f, rodadas::prefixoRodada(3)).mid(0, 8), (QVector<int>{c[3], c[1], c[2], c[4], c[5], 0, c[7], c[8]}));
+    QCOMPARE(categoriasDaRodada(f, 3), QStringLiteral("ROD3 2X3|R3R1|2X3|2 ROD3 4X5|R3R2|4X5|2"));
+    QVERIFY(clica("btnRankFinal").contains(QStringLiteral("A rodada 4 ainda não foi montada.")));
+    decideRodada(f, 3);
+    QCOMPARE(clica("Button4"), QStringLiteral("OK"));
+    // Round 4 left with 7X8 undecided: the final rank waits for it.
+    rodadas::decideDuelo(f.t.db(), f.evento, QStringLiteral("ROD4 1X2"), c[1], c[3]);
+    rodadas::decideDuelo(f.t.db(), f.evento, QStringLiteral("ROD4 3X4"), c[4], c[2]);
+    QVERIFY(clica("btnRankFinal").contains(QStringLiteral("ROD4 7X8")));
+    rodadas::decideDuelo(f.t.db(), f.evento, QStringLiteral("ROD4 7X8"), c[8], c[7]);
+    QCOMPARE(clica("btnRankFinal"), QStringLiteral("OK"));
+    QCOMPARE(daLinha(f, rodadas::prefixoFinal()).mid(0, 9), (QVector<int>{c[1], c[3], c[4], c[2], c[5], 0, c[8], c[7], 0}));
+    QCOMPARE(f.scalar("select count(*) from categoria where categoria starting with 'ROD5' or categoria starting with 'FIM'"), 0);
+    QCOMPARE(child<QComboBox>(&w, QStringLiteral("cbPlacaFIM_2"))->currentData(Qt::UserRole).toInt(), c[3]);
+
+    // The printed list: every round, the W.O. and the final rank.
+    reports::Saida saida;
+    rpt::Document doc;
+    saida.visualiza = [&doc](const rpt::Document &d, QWidget *) { doc = d; };
+    TfrmAreaRodada impresso(f.dm.get(), nullptr, saida);
+    child<QAbstractButton>(&impresso, QStringLiteral("btnImprimir"))->click();
+    const QString pdf = f.t.folder() + QStringLiteral("/lista.pdf");
+    QVERIFY(rpt::writePdf(doc, pdf));
+    const QString texto = pdftest::text(pdf);
+    QCOMPARE(texto.count(QStringLiteral("(W.O.)")), 1);
+    QVERIFY2(texto.contains(QRegularExpression(QStringLiteral("5º\\s+705\\s+TESTE\\s+\\(W.O.\\)"))), qPrintable(texto));
+    // 2 + 3 + 2 + 3 decided duels, each winner marked once, and the legend.
+    QCOMPARE(texto.count(QStringLiteral("►")), 11);
+}
+
+void TestRounds::reviewMovesAWinnerAndTheNextRoundFollows()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    // The demo's latest event: round 1 built from its rank.
+    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD1 2X3'", {f.camp});
+    const int c2 = f.scalar("select rod1_2 from area_rodada where cod_evento=?", {f.evento});
+    const int c3 = f.scalar("select rod1_3 from area_rodada where cod_evento=?", {f.evento});
+    const QString p2 = f.value("select placa from veiculo where codigo=?", {c2}).toString();
+    const QString p3 = f.value("select placa from veiculo where codigo=?", {c3}).toString();
+    f.poe('A', rod, p3);
+    f.poe('B', rod, p2);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
+    QVERIFY(f.rec->salvar(r).saved());
+    QCOMPARE(f.scalar("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}), c3);
+    for (int rodada = 1; rodada <= 1; ++rodada)
+        decideRodada(f, rodada);  // the others: the upper place wins
+    rodadas::decideDuelo(f.t.db(), f.evento, QStringLiteral("ROD1 2X3"), c3, c2);  // the timed result stands
+    QVERIFY(rodadas::montaEtapa(f.t.db(), f.camp, f.evento, 2).recusa.isEmpty());
+    QCOMPARE(f.scalar("select rod2_2 from area_rodada where cod_evento=?", {f.evento}), c3);
+    const QString antes = categoriasDaRodada(f, 2);
+
+    // The review disqualifies the winner's run: the loser wins, round 2 built again follows.
+    const int corrida = f.scalar("select max(codigo) from resultados where cod_categoria=? and cod_veiculo=?", {rod, c3});
+    QVERIFY(revisao::mudaStatus(f.t.db(), corrida, QStringLiteral("Desclass")));
+    QCOMPARE(rodadas::redecideDuelo(f.t.db(), f.evento, rod), c2);
+    QCOMPARE(f.scalar("select perd_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}), c3);
+    QVERIFY(rodadas::montaEtapa(f.t.db(), f.camp, f.evento, 2).recusa.isEmpty());
+    QCOMPARE(f.scalar("select rod2_2 from area_rodada where cod_evento=?", {f.evento}), c2);
+    QCOMPARE(f.scalar("select rod2_3 from area_rodada where cod_evento=?", {f.evento}), c3);
+    // No category twice; the car now placed is inscribed in its new duel.
+    QCOMPARE(categoriasDaRodada(f, 2).split(QLatin1Char(' ')).size(), antes.split(QLatin1Char(' ')).size());
+    QCOMPARE(f.scalar("select count(*) from inscricao i join categoria c on c.codigo=i.cod_categoria where "
+                      "c.categoria='ROD2 1X2' and i.cod_evento=? and i.cod_veiculo=?",
+                      {f.evento, c2}),
+             1);
+    // Both runs disqualified: the duel is open again and round 3 waits for it.
+    const int outra = f.scalar("select max(codigo) from resultados where cod_categoria=? and cod_veiculo=?", {rod, c2});
+    revisao::mudaStatus(f.t.db(), outra, QStringLiteral("Desclass"));
+    QCOMPARE(rodadas::redecideDuelo(f.t.db(), f.evento, rod), 0);
+    QVERIFY(rodadas::montaEtapa(f.t.db(), f.camp, f.evento, 2).recusa.contains(QStringLiteral("ROD1 2X3")));
+    // A category that is no duel is left alone.
+    QCOMPARE(rodadas::redecideDuelo(f.t.db(), f.evento, f.categoria("DIA")), 0);
+}
+
+// The console's computer (the data module's connection) and the
+// registration computer (a connection of its own) on one database file.
+void TestRounds::callListOfTwoComputers()
+{
+    LaneFixture f;
+    QVERIFY2(f.t.isValid(), qPrintable(f.t.error()));
+    const QSqlDatabase console = f.dm->database();
+    QSqlDatabase inscricao = QSqlDatabase::cloneDatabase(f.t.db(), QStringLiteral("inscricao"));
+    QVERIFY(inscricao.open());
+    auto pares = [&f](const QSqlDatabase &db) {
+        QStringList out;
+        for (const fila::Par &p : fila::lista(db, f.evento))
+            out << (p.duelo.isEmpty() ? QStringLiteral("%1:%2X%3").arg(p.siglaA, p.placaA, p.placaB) : p.duelo);
+        return out.join(QLatin1Char(' '));
+    };
+    // The demo's round 1 is raced: round 2 builds, and its duels join the list
+    // in the order they race, once however often followed.
+    QVERIFY(rodadas::montaEtapa(console, f.camp, f.evento, 2).recusa.isEmpty());
+    QCOMPARE(fila::acompanhaRodada(inscricao, f.camp, f.evento), 2);
+    QCOMPARE(fila::acompanhaRodada(console, f.camp, f.evento), 2);
+    const QString duelos = pares(console);
+    QCOMPARE(duelos, QStringLiteral("ROD2 1X2 ROD2 3X4 ROD2 5X6 ROD2 7X8 ROD2 9X10 ROD2 11X12"));
+    QCOMPARE(duelos, pares(inscricao));
+
+    // Pairs typed ahead on the registration computer; what it refuses.
+    const int dia = f.categoria("DIA");
+    QString a, b;
+    a = f.carro(dia);
+    b = f.carro(dia, true, 1);
+    const QString fora = f.novoCarro(QStringLiteral("4321"), {});
+    const struct {
+        QString placaA, placaB, erro;
+    } tentativas[] = {
+        {QString(), QString(), QStringLiteral("Digite o número de pelo menos um carro.")},
+        {QStringLiteral("9999"), b, QStringLiteral("O carro 9999 não está cadastrado neste campeonato.")},
+        {a, fora, QStringLiteral("O carro 4321 não está inscrito (aprovado) nesta categoria.")},
+        {a, b, QString()},
+        {b, QString(), QString()},
+    };
+    for (const auto &t : tentativas)
+        QCOMPARE(fila::inclui(inscricao, f.camp, f.evento, {0, dia, t.placaA, dia, t.placaB, {}, {}, {}}), t.erro);
+    QCOMPARE(pares(console), duelos + QStringLiteral(" DIA:%1X%2 DIA:%3X").arg(a, b, b));
+
+    // The console races the first duel: saved, it leaves the list; the next one,
+    // decided by W.O. on the round area, leaves it at the registration computer's next look.
+    const int rod = f.scalar("select codigo from categoria where cod_campeonato=? and categoria='ROD2 1X2'", {f.camp});
+    const rodadas::Posicoes p = rodadas::posicoes(rodadas::leLinha(console, f.evento), rodadas::prefixoRodada(2));
+    const QString p1 = f.value("select placa from veiculo where codigo=?", {p[1]}).toString();
+    const QString p2 = f.value("select placa from veiculo where codigo=?", {p[2]}).toString();
+    f.poe('A', rod, p1);
+    f.poe('B', rod, p2);
+    SaveRequest r = f.pedido(LaneFixture::corrida(0.2, 8.0), LaneFixture::corrida(0.3, 9.0));
+    QVERIFY(f.rec->salvar(r).saved());
+    QVERIFY(fila::salvou(console, f.evento, {0, r.a.codCateg, r.a.placa, r.b.codCateg, r.b.placa, {}, {}, {}}));
+    QVERIFY(!pares(inscricao).contains(QStringLiteral("ROD2 1X2")));
+    rodadas::decideDuelo(console, f.evento, QStringLiteral("ROD2 3X4"), p[3], p[4], rodadas::Decisao::WO);
+    fila::acompanhaRodada(inscricao, f.camp, f.evento);
+    QVERIFY(pares(console).startsWith(QStringLiteral("ROD2 5X6")));
+    QCOMPARE(rodadas::duelosPorWO(inscricao, f.evento).value(QStringLiteral("ROD2 3X4")), p[4]);
+
+    // The typed pair saved with its cars on exchanged lanes leaves; the lone car stays.
+    QVERIFY(fila::salvou(console, f.evento, {0, dia, b, dia, a, {}, {}, {}}));
+    QVERIFY(!fila::salvou(inscricao, f.evento, {0, dia, b, dia, a, {}, {}, {}}));
+    QVERIFY(pares(inscricao).endsWith(QStringLiteral("DIA:%1X").arg(b)));
+    QVERIFY(!pares(inscricao).contains(QStringLiteral("DIA:%1X%2").arg(a, b)));
+    inscricao.close();
+}
+
 void TestRounds::reviewChangesStatusMovesAndPunishesOnce()
 {
     LaneFixture f(true);
@@ -307,12 +616,23 @@ void TestRounds::reviewChangesStatusMovesAndPunishesOnce()
                        {w.qryResultPiloto->value(row, QStringLiteral("CODIGO"))})
             .toString();
     };
+    // The reason typed goes with the decision (the results site shows it) and
+    // belongs to it: a later decision without one clears it.
+    auto motivo = [&](int row) {
+        return f.value("select motivo from resultados where codigo=?",
+                       {w.qryResultPiloto->value(row, QStringLiteral("CODIGO"))});
+    };
+    auto *edtMotivo = child<QLineEdit>(&w, QStringLiteral("edtMotivo"));
     w.qryResultPiloto->setCurrentIndex(2);
+    edtMotivo->setText(QStringLiteral("  Pneu fora da faixa  "));
     child<QAbstractButton>(&w, QStringLiteral("SpeedButton2"))->click();
     QCOMPARE(status(2), QStringLiteral("Desclass"));
+    QCOMPARE(motivo(2).toString(), QStringLiteral("Pneu fora da faixa"));
+    QCOMPARE(edtMotivo->text(), QString());
     QCOMPARE(w.qryResultPiloto->text(QStringLiteral("STATUS")), QStringLiteral("Desclass"));
     child<QAbstractButton>(&w, QStringLiteral("SpeedButton1"))->click();
     QCOMPARE(status(2), QStringLiteral("Valido"));
+    QVERIFY(motivo(2).isNull());
 
     // Moves of a 6.400 s run: under TRA's 6.500 it is disqualified, at HC's 6.400 or into OUT it keeps its status.
     const struct {
@@ -399,10 +719,10 @@ void TestRounds::reviewReachesTheCopyTheRecordAndTheDuel()
                                QString::number(c2)};
     QCOMPARE(estado(), decidido);
     // Disqualified: the copy too, the record goes up to the other car's run,
-    // the duel has no automatic winner left.
+    // and the duel to the car whose run still stands.
     QVERIFY(revisao::mudaStatus(db, run, QStringLiteral("Desclass")));
     QCOMPARE(estado(), (QStringList{QStringLiteral("Desclass"), QStringLiteral("9.000000000000000 #601 - TESTE"),
-                                    QStringLiteral("-")}));
+                                    QString::number(f.codVeiculo(p1))}));
     // Valid again: all back.
     QVERIFY(revisao::mudaStatus(db, run, QStringLiteral("Valido")));
     QCOMPARE(estado(), decidido);

@@ -70,6 +70,31 @@ private:
     quint16 m_port;
 };
 
+// The server goes down the moment the commit is made: the rows are stored
+// but the station never hears so.
+class ServidorCaiNoCommit : public RunRecorder {
+public:
+    ServidorCaiNoCommit(FirebirdServer *server, RunLog *log)
+        : RunRecorder(QLatin1String(TDM::kConnection), log), m_server(server)
+    {
+    }
+    bool armado = true;
+
+protected:
+    bool confirma(QSqlDatabase &db) override
+    {
+        const bool ok = db.commit();
+        if (!armado)
+            return ok;
+        armado = false;
+        m_server->stop();
+        return false;
+    }
+
+private:
+    FirebirdServer *m_server;
+};
+
 QString remoteProtocol(const QSqlDatabase &db)
 {
     QSqlQuery q = store::exec(db, QStringLiteral("select mon$remote_protocol from mon$attachments "
@@ -99,7 +124,10 @@ private slots:
     void cleanupTestCase();
     void officeOfThreeFolders();
     void serverStoppedMidEvent();
+    void serverDownAtTheCommitThenF4StoresOnce();
     void wrongPasswordAndTwoMainStations();
+    void serverScriptRefusesBadPorts_data();
+    void serverScriptRefusesBadPorts();
 
 private:
     QString folder(const char *name) const { return m_root.path() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/'); }
@@ -135,6 +163,22 @@ struct TestRaceOffice::Principal {
         dm.qryVeiculo->setParam(QStringLiteral("cod_camp"), camp);
         lanes = std::make_unique<LaneEntry>(&dm, &queue);
         rec = std::make_unique<RunRecorder>(QLatin1String(TDM::kConnection), &log);
+    }
+
+    // The registered car on lane A, in the given heat.
+    void poe(const QString &placa, int categ, const QString &bateria)
+    {
+        lanes->categoriaLista('A', categ);
+        QVERIFY(lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
+        lanes->labels('A').bateria = bateria;
+    }
+    // The car's runs of that heat, shark-tank copies apart.
+    int corridas(const QString &placa, const QString &bateria)
+    {
+        return scalar(dm.database(),
+                      QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
+                                     "where v.placa=? and r.bateria=? and r.sharktank is distinct from 'S'"),
+                      {placa, bateria});
     }
 
     SaveRequest pedido(int camp, int evento) const
@@ -316,12 +360,8 @@ void TestRaceOffice::serverStoppedMidEvent()
     k.conectar(discovery::databaseLine(discover()));
     setProgramFolder(folder("principal"));
     const QString placa = QStringLiteral("98765");
-    p.lanes->categoriaLista('A', m_categ);
-    QVERIFY(p.lanes->buscaCarro('A', placa, 1, QStringLiteral("1")));
-    p.lanes->labels('A').bateria = QStringLiteral("2");
-    const QString daCorrida = QStringLiteral("select count(*) from resultados r join veiculo v on v.codigo=r.cod_veiculo "
-                                             "where v.placa=? and r.bateria='2' and r.sharktank is distinct from 'S'");
-    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 0);
+    p.poe(placa, m_categ, QStringLiteral("2"));
+    QCOMPARE(p.corridas(placa, QStringLiteral("2")), 0);
 
     QVERIFY2(m_server.stop(), qPrintable(m_server.output));
 
@@ -352,12 +392,42 @@ void TestRaceOffice::serverStoppedMidEvent()
     setProgramFolder(folder("principal"));
     const SaveOutcome saved = p.rec->salvar(r);
     QVERIFY2(saved.saved(), qPrintable(saved.message));
-    QCOMPARE(scalar(p.dm.database(), daCorrida, {placa}), 1);
+    QCOMPARE(p.corridas(placa, QStringLiteral("2")), 1);
     p.dm.qryVeiculo->open();
     QVERIFY(p.dm.qryVeiculo->recordCount() > 0);
     setProgramFolder(folder("quiosque"));
     k.comReconexao([&] { k.buscaPilotos(placa); });
     QCOMPARE(k.qryResultados->recordCount(), 2);
+}
+
+void TestRaceOffice::serverDownAtTheCommitThenF4StoresOnce()
+{
+    dlg::ScriptedDialogs dialogs;
+    Principal p(folder("principal"), m_camp, m_evento);
+    p.rec = std::make_unique<ServidorCaiNoCommit>(&m_server, &p.log);
+    const QString placa = QStringLiteral("98765");
+    p.poe(placa, m_categ, QStringLiteral("3"));
+
+    SaveRequest r = p.pedido(m_camp, m_evento);
+    SaveRequest again = r;
+    const SaveOutcome lost = p.rec->salvar(r);
+    QCOMPARE(int(lost.kind), int(SaveOutcome::Kind::Failed));
+    QVERIFY2(lost.message.contains(QStringLiteral("pode ter sido gravada ou não")), qPrintable(lost.message));
+
+    // F4 while the server is still down: nothing is decided yet.
+    SaveRequest early = again;
+    const SaveOutcome down = p.rec->salvar(early);
+    QCOMPARE(int(down.kind), int(SaveOutcome::Kind::Failed));
+    QVERIFY2(!down.message.contains(QStringLiteral("Nada foi gravado")), qPrintable(down.message));
+
+    QVERIFY2(m_server.start(folder("principal")), qPrintable(m_server.output));
+    setProgramFolder(folder("principal"));
+    const SaveOutcome saved = p.rec->salvar(again);
+    QVERIFY2(saved.saved(), qPrintable(saved.message));
+    QVERIFY2(dialogs.wasShown(QStringLiteral("A largada já estava gravada: o banco de dados gravou, mas a resposta se "
+                                             "perdeu na conexão. Nada foi gravado de novo.")),
+             qPrintable(dialogs.lastText()));
+    QCOMPARE(p.corridas(placa, QStringLiteral("3")), 1);
 }
 
 void TestRaceOffice::wrongPasswordAndTwoMainStations()
@@ -396,6 +466,27 @@ void TestRaceOffice::wrongPasswordAndTwoMainStations()
         QVERIFY(e.message().contains(QStringLiteral("acesso.ini")));
     }
     writeFile(f.fileName(), original);
+}
+
+void TestRaceOffice::serverScriptRefusesBadPorts_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("above 65535") << "70000";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("not a number") << "30x0";
+    QTest::newRow("negative") << "-1";
+}
+
+// Refused before anything is set up, with a message and a failing status.
+void TestRaceOffice::serverScriptRefusesBadPorts()
+{
+    QFETCH(QString, port);
+    QTemporaryDir folder;
+    FirebirdServer server;
+    QVERIFY(!server.run({QStringLiteral("start"), folder.path(), port}));
+    QVERIFY2(server.output.contains(QStringLiteral("Porta inválida")), qPrintable(server.output));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("servidor-firebird"))));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("acesso.ini"))));
 }
 
 QTEST_MAIN(TestRaceOffice)

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@
 #include "TestDatabase.h"
 #include "TfrmBuscaCampeonato.h"
 #include "TfrmBuscaEvento.h"
+#include "TfrmSemServidor.h"
 #include "TfrmCofiguracoes.h"
 #include "RadioGroup.h"
 
@@ -60,6 +62,8 @@ private slots:
     void bdIniFailures_data();
     void bdIniFailures();
     void settingsWindow();
+    void noMainStation_data();
+    void noMainStation();
 
 private:
     void writeBdIni(const QByteArray &text);
@@ -94,6 +98,12 @@ void TestStartup::writeBdIni(const QByteArray &text)
 
 StartupHooks TestStartup::hooks()
 {
+    // Nobody answers and the operator chooses to work alone (noMainStation
+    // covers the other choices).
+    m_dialogs->modals.prepend([](QDialog *d) {
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnSozinho")), Qt::LeftButton);
+        return d->result();
+    });
     StartupHooks h;
     h.discover = nobody;
     h.createMainWindow = [](TDM *, const QString &) { return new QWidget; };
@@ -257,6 +267,89 @@ void TestStartup::bdIniFailures()
         QCOMPARE(bdini::load(path), afterwards);
     if (QTest::currentDataTag() == QByteArray("missing database"))
         QFile::rename(m_db->path() + QStringLiteral(".longe"), m_db->path());
+}
+
+// No main station answered: the station says so and the operator looks
+// again, names the main computer, or cancels; nothing is opened before he
+// chose. A computer installed as a client says what working alone means.
+void TestStartup::noMainStation_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("client");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("line1");
+    QTest::newRow("look again, found") << "btnProcurar" << false << true << "FOLDER/VORDALE.FDB";
+    QTest::newRow("address typed, answered") << "btnEndereco" << true << true << "FOLDER/VORDALE.FDB";
+    QTest::newRow("address typed, silent") << "btnEndereco" << true << false << "127.0.0.9:velarda";
+    QTest::newRow("cancel") << "btnCancelar" << true << false << "VORDALE.FDB";
+}
+
+void TestStartup::noMainStation()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, client);
+    QFETCH(bool, started);
+    QFETCH(QString, line1);
+    const QString folder = m_db->folder() + QLatin1Char('/');
+    line1.replace(QStringLiteral("FOLDER/"), folder);
+    if (client) {
+        QFile acesso(folder + QStringLiteral("acesso.ini"));
+        QVERIFY(acesso.open(QIODevice::WriteOnly));
+        acesso.write("usuario=SYSDBA\n");
+    }
+    QString said;
+    bool enterLooksAgain = false;
+    m_dialogs->modals << [&](QDialog *d) {
+        auto *w = qobject_cast<TfrmSemServidor *>(d);
+        said = w->lblAviso->text();
+        enterLooksAgain = w->btnProcurar->isDefault() && !w->btnSozinho->isDefault();
+        if (choice == QLatin1String("btnEndereco"))
+            QTest::keyClicks(w->edtEndereco, QTest::currentDataTag() == QByteArray("address typed, silent")
+                                                  ? QStringLiteral("127.0.0.9")
+                                                  : QStringLiteral("192.168.0.10"));
+        QTest::mouseClick(d->findChild<QPushButton *>(choice), Qt::LeftButton);
+        return d->result();
+    };
+    auto chooseFirst = [](QDialog *d) {
+        d->show();
+        chooseRow(d);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnConfirmar")), Qt::LeftButton);
+        return d->result();
+    };
+    m_dialogs->modals << chooseFirst << chooseFirst;
+    // The main station's answer: its folder, without an address (the file is here).
+    discovery::Result answer;
+    answer.serverFound = QStringLiteral("S");
+    answer.serverFolder = folder;
+    answer.log << QLatin1Char(':') + folder;
+    int asked = 0;
+    QStringList askedAt;
+    StartupHooks h;
+    h.discover = [&] { return asked++ == 0 ? nobody() : answer; };
+    h.discoverAt = [&](const QString &address) {
+        askedAt << address;
+        return address == QLatin1String("192.168.0.10") ? answer : nobody();
+    };
+    bool mainCreated = false;
+    h.createMainWindow = [&](TDM *, const QString &) {
+        mainCreated = true;
+        return new QWidget;
+    };
+    TDM dm;
+    StationStartup startup;
+    std::unique_ptr<QWidget> main(startup.run(&dm, h));
+    QVERIFY(said.startsWith(QStringLiteral("Nenhuma estação principal respondeu na rede.")));
+    QCOMPARE(said.contains(QStringLiteral("instalado como cliente")), client);
+    QVERIFY(enterLooksAgain);
+    QCOMPARE(bool(main), started);
+    QCOMPARE(mainCreated, started);
+    QCOMPARE(startup.cancelled(), choice == QLatin1String("btnCancelar"));
+    if (choice == QLatin1String("btnEndereco"))
+        QCOMPARE(askedAt.size(), 1);
+    if (started)
+        QCOMPARE(dm.servidorEncontrado, QStringLiteral("S"));
+    // Line 1 names what was chosen; a cancelled start-up leaves bd.ini alone.
+    QCOMPARE(bdini::load(bdini::defaultPath()).at(0), line1);
 }
 
 void TestStartup::settingsWindow()

@@ -14,6 +14,7 @@
 #include "NamedQuery.h"
 #include "ProgramFolder.h"
 #include "QueryTableModel.h"
+#include "Schema.h"
 #include "SqlExec.h"
 #include "TDM.h"
 #include "TestDatabase.h"
@@ -38,6 +39,7 @@ private slots:
     void vehicleDeleteIsAllOrNothing();
     void openFailures_data();
     void openFailures();
+    void olderFileGainsNewColumnsOnOpening();
 
     void databaseStrings_data();
     void databaseStrings();
@@ -370,6 +372,25 @@ void TestDataModule::openFailures_data()
     QTest::newRow("a device") << "device" << "/dev/zero não é um arquivo comum";
     QTest::newRow("missing table") << "droptable" << "RANK_LARGADAS";
     QTest::newRow("empty host") << "emptyhost" << "endereço do servidor está vazio";
+}
+
+// A file made before the save key existed, held open by another program
+// (a kiosk), opens in the station and has the column from then on.
+void TestDataModule::olderFileGainsNewColumnsOnOpening()
+{
+    delete m_dm;
+    m_dm = nullptr;
+    for (const char *table : {"RESULTADOS", "RESULT_TREINOS"})
+        store::exec(m_db->db(), QStringLiteral("alter table %1 drop chave_gravacao").arg(QLatin1String(table)));
+    QVERIFY(!schema::checkDatabase(m_db->db()).isEmpty());
+    const int runs = scalar(QStringLiteral("select count(*) from resultados"));
+    m_dm = new TDM;
+    m_dm->openDatabase(m_db->path());
+    QSqlDatabase station = m_dm->database();
+    QCOMPARE(schema::checkDatabase(station), QStringList());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from resultados where chave_gravacao is null")), runs);
+    // Opening again changes nothing.
+    m_dm->openDatabase(m_db->path());
 }
 
 void TestDataModule::openFailures()

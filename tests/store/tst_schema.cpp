@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "Publicacao.h"
 #include "Schema.h"
 #include "TestDatabase.h"
 
@@ -72,7 +73,7 @@ void TestSchema::createMakesEveryTableAndColumn()
     for (const schema::Table &table : schema::tables()) {
         const int columns = scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
                                                           "RDB$RELATION_NAME = ?"), {table.name}).toInt();
-        QCOMPARE(columns, table.columns.size());
+        QCOMPARE(columns, table.columns.size() + publicacao::colunasRevisao(table.name).size());
     }
     // The bracket code builds these names at run time.
     QCOMPARE(schema::table(QStringLiteral("AREA_RODADA"))->columns.size(), 198);
@@ -226,6 +227,9 @@ void TestSchema::checkReportsDamage()
     QFETCH(QString, expected);
     TestDatabase t;
     QVERIFY2(t.isValid(), qPrintable(t.error()));
+    // The revision triggers read the published columns and would keep them.
+    for (const publicacao::Tabela &p : publicacao::tabelas())
+        QVERIFY(run(t.db(), QStringLiteral("DROP TRIGGER TPV_") + p.nome));
     QVERIFY(run(t.db(), damage));
     const QStringList problems = schema::checkDatabase(t.db());
     QCOMPARE(problems.size(), 1);

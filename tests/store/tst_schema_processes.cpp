@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +55,8 @@ private slots:
     void fileHeldByAnExclusiveEngineIsReportedLocked();
     void secondUserAfterRootHasItsOwnEngine();
     void engineRootBegunElsewhereIsFinished();
+    void plantedEngineFolderIsRefused_data();
+    void plantedEngineFolderIsRefused();
 
 private:
     QString m_isql;
@@ -131,6 +134,12 @@ void TestSchemaProcesses::toolCommands_data()
                                             << 64 << "Uso:";
     QTest::newRow("event, no database") << "nothing" << QStringList{"evento", "@", "Paulista", "1a"} << 2
                                         << "Banco de dados não encontrado";
+    QTest::newRow("identity") << "database" << QStringList{"identidade", "@"} << 0 << "Identidade de";
+    QTest::newRow("new identity") << "seeded" << QStringList{"identidade", "@", "--nova"} << 0
+                                  << "Todos os registros serão publicados de novo";
+    QTest::newRow("identity missing") << "nothing" << QStringList{"identidade", "@"} << 2
+                                      << "Banco de dados não encontrado";
+    QTest::newRow("identity bad option") << "database" << QStringList{"identidade", "@", "--outra"} << 64 << "Uso:";
 }
 
 void TestSchemaProcesses::toolCommands()
@@ -154,6 +163,7 @@ void TestSchemaProcesses::toolCommands()
         if (setup == QLatin1String("damaged")) {
             const Result r = runProgram(m_isql, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
                                                  QStringLiteral("-p"), QStringLiteral("tracklamp"), path},
+                                        "DROP TRIGGER TPV_RESULTADOS; COMMIT; "
                                         "ALTER TABLE RESULTADOS DROP VEL_FINAL; COMMIT;\n");
             QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
         }
@@ -212,11 +222,19 @@ void TestSchemaProcesses::secondUserAfterRootHasItsOwnEngine()
     if (getuid() != 0 || runuser.isEmpty())
         QSKIP("needs root and runuser");
     const QString bin = qEnvironmentVariable("VELARDA_TEST_BIN");
+    // The account's own cache folder (nobody has no home of its own here).
+    QTemporaryDir home;
+    const QString cache = home.filePath(QStringLiteral("cache"));
+    QVERIFY(QDir().mkpath(cache));
+    QVERIFY(::chown(QFile::encodeName(cache).constData(), 65534, 65534) == 0);
+    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ExeOther);
     auto comoNobody = [&](const QStringList &command) {
         QStringList args{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env"),
                          QStringLiteral("-u"), QStringLiteral("FIREBIRD"), QStringLiteral("-u"),
                          QStringLiteral("FIREBIRD_LOCK"), QStringLiteral("-u"), QStringLiteral("FIREBIRD_TMP"),
-                         QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+                         QStringLiteral("-u"), QStringLiteral("XDG_RUNTIME_DIR"),
+                         QStringLiteral("XDG_CACHE_HOME=") + cache, QStringLiteral("QT_QPA_PLATFORM=offscreen")};
         return runProgram(runuser, args + command);
     };
     if (comoNobody({QStringLiteral("test"), QStringLiteral("-x"), velardaDb()}).code != 0)
@@ -244,15 +262,80 @@ void TestSchemaProcesses::secondUserAfterRootHasItsOwnEngine()
 // not left without its character sets.
 void TestSchemaProcesses::engineRootBegunElsewhereIsFinished()
 {
-    QTemporaryDir tmp;
-    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("velarda-firebird-%1/lock").arg(getuid()))));
-    const Result created = runProgram(
-        QStringLiteral("/usr/bin/env"),
-        {QStringLiteral("-u"), QStringLiteral("FIREBIRD"), QStringLiteral("-u"), QStringLiteral("FIREBIRD_LOCK"),
-         QStringLiteral("-u"), QStringLiteral("FIREBIRD_TMP"), QStringLiteral("TMPDIR=") + tmp.path(), velardaDb(),
-         QStringLiteral("create"), tmp.filePath(QStringLiteral("n.fdb"))});
+    QTemporaryDir run;
+    QVERIFY(QDir().mkpath(run.filePath(QStringLiteral("velarda-firebird/lock"))));
+    QFile::setPermissions(run.filePath(QStringLiteral("velarda-firebird")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_TMP"})
+        env.remove(QLatin1String(v));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run.path());
+    const Result created =
+        runProgram(velardaDb(), {QStringLiteral("create"), run.filePath(QStringLiteral("n.fdb"))}, {}, env);
     QVERIFY2(created.code == 0, qPrintable(created.out + created.err));
-    QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("velarda-firebird-%1/intl/libfbintl.so").arg(getuid()))));
+    QVERIFY(QFileInfo::exists(run.filePath(QStringLiteral("velarda-firebird/intl/libfbintl.so"))));
+}
+
+// The engine loads libraries from its root folder, so a folder that another
+// account made (at the old shared name in /tmp, or at ours) or that others
+// may write gives the programs nothing: they still work, on the engine as
+// installed, and say why the folder was refused.
+void TestSchemaProcesses::plantedEngineFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("where");     // "old" or "ours"
+    QTest::addColumn<int>("owner");         // -1: this user
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");   // empty: no refusal said
+    QTest::newRow("old shared name in /tmp") << "old" << 65534 << 0755 << QString();
+    QTest::newRow("ours, writable by others") << "ours" << -1 << 0777 << "pode ser alterada por outros usuários";
+    QTest::newRow("ours, owned by another user") << "ours" << 65534 << 0700 << "pertence a outro usuário";
+}
+
+void TestSchemaProcesses::plantedEngineFolderIsRefused()
+{
+    QFETCH(QString, where);
+    QFETCH(int, owner);
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    if (owner >= 0 && getuid() != 0)
+        QSKIP("planting another user's folder needs root");
+    QTemporaryDir tmp;
+    const QString run = tmp.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(run));
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString planted = where == QLatin1String("old")
+        ? tmp.filePath(QStringLiteral("velarda-firebird-%1").arg(getuid()))
+        : run + QStringLiteral("/velarda-firebird");
+    // What the intruder leaves: a configuration that breaks every engine
+    // that reads it.
+    QVERIFY(QDir().mkpath(planted));
+    {
+        QFile conf(planted + QStringLiteral("/firebird.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("Providers = Intruso\nServerMode = Classic\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(planted).constData(), mode_t(mode)) == 0);
+    if (owner >= 0)
+        QVERIFY(::chown(QFile::encodeName(planted).constData(), uid_t(owner), gid_t(owner)) == 0);
+    const QStringList before = QDir(planted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_TMP"})
+        env.remove(QLatin1String(v));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    const QString db = tmp.filePath(QStringLiteral("n.fdb"));
+    const Result created = runProgram(velardaDb(), {QStringLiteral("create"), db}, {}, env);
+    QVERIFY2(created.code == 0, qPrintable(created.out + created.err));
+    const Result checked = runProgram(velardaDb(), {QStringLiteral("check"), db}, {}, env);
+    QVERIFY2(checked.code == 0, qPrintable(checked.out + checked.err));
+    if (message.isEmpty()) {
+        QVERIFY(QFileInfo::exists(run + QStringLiteral("/velarda-firebird/intl/libfbintl.so")));
+    } else {
+        QVERIFY2(created.err.contains(message), qPrintable(created.err));
+        QVERIFY2(created.err.contains(planted), qPrintable(created.err));
+    }
+    QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaProcesses)

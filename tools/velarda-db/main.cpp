@@ -3,12 +3,14 @@
 //   velarda-db seed PATH [--size demo|season|N]   (N: N times a season)
 //   velarda-db check PATH
 //   velarda-db evento PATH CHAMPIONSHIP EVENT [DD/MM/YYYY]
+//   velarda-db identidade PATH [--nova]   (--nova: for a file copied from another)
 // Exit status: 0 done, 1 the check found problems or the work failed,
 // 2 the file could not be opened, 64 wrong usage.
 
 #include "CommandLineInfo.h"
 #include "Connection.h"
 #include "ErrorHook.h"
+#include "Publicacao.h"
 #include "Schema.h"
 #include "SqlExec.h"
 
@@ -41,6 +43,7 @@ const char kUso[] =
     "     velarda-db seed CAMINHO [--size demo|season|N]\n"
     "     velarda-db check CAMINHO\n"
     "     velarda-db evento CAMINHO CAMPEONATO EVENTO [DD/MM/AAAA]\n"
+    "     velarda-db identidade CAMINHO [--nova]\n"
     "Cria, preenche e confere arquivos de banco de dados da estação.\n"
     "\n"
     "  create  cria o arquivo com toda a estrutura (tabelas, índices, geradores)\n"
@@ -49,6 +52,9 @@ const char kUso[] =
     "  check   diz o que falta na estrutura de um arquivo\n"
     "  evento  o primeiro campeonato e evento de um banco novo do escritório (a\n"
     "          abertura da estação pede um para escolher; data padrão: hoje)\n"
+    "  identidade  mostra a identidade do banco no site de resultados; --nova dá\n"
+    "          uma nova a um banco começado de uma cópia de outro (todos os\n"
+    "          registros serão publicados de novo)\n"
     "  -h, --help  mostra esta ajuda\n"
     "  --version   mostra a versão\n"
     "\n"
@@ -126,6 +132,29 @@ int check(const QString &path)
     return 0;
 }
 
+// The site keeps each database's records apart by this identity: a copy
+// carried on as a new season's file must get its own.
+int identidade(const QString &path, bool nova)
+{
+    QSqlDatabase db;
+    if (!open(path, db))
+        return 2;
+    try {
+        publicacao::garante(db);
+        if (nova) {
+            const QString id = publicacao::renovaIdentidade(db);
+            out() << "Nova identidade de " << path << ": " << id
+                  << "\nTodos os registros serão publicados de novo no site de resultados.\n";
+        } else {
+            out() << "Identidade de " << path << ": " << publicacao::identidade(db) << "\n";
+        }
+    } catch (const VelardaError &e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 // A new office database has nothing for the station's start-up to choose:
 // its first championship and event (with the settings rows every station
 // reads), then the registers take over. A championship of that name is
@@ -186,6 +215,10 @@ int run(const QStringList &args)
         return check(path);
     if (command == QLatin1String("evento") && (args.size() == 4 || args.size() == 5))
         return firstEvent(path, args.at(2), args.at(3), args.value(4));
+    if (command == QLatin1String("identidade") && args.size() == 2)
+        return identidade(path, false);
+    if (command == QLatin1String("identidade") && args.size() == 3 && args.at(2) == QLatin1String("--nova"))
+        return identidade(path, true);
     if (command == QLatin1String("seed")) {
         schema::SeedSize size = schema::SeedSize::Demo;
         int scale = 1;

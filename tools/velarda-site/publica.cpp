@@ -6,6 +6,7 @@
 #include "CommandLineInfo.h"
 #include "Connection.h"
 #include "ErrorHook.h"
+#include "Publicacao.h"
 #include "SqlExec.h"
 #include "TerminationSignals.h"
 #include "WebRecords.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
         banco = QFileInfo(banco).absoluteFilePath();
     try {
         QSqlDatabase db = store::openDatabase(banco, conexao);
+        // A file of an older station gets its revisions and identity first.
+        publicacao::garante(db);
         const QString conta = web::controleWeb(db);
         QList<QPair<int, int>> eventos;  // championship, event
         QList<int> campeonatos;
@@ -65,36 +68,41 @@ int main(int argc, char **argv)
                     eventos.append({q.value(0).toInt(), q.value(1).toInt()});
             }
         }
-        int falhas = 0, enviados = 0;
+        int falhas = 0, enviados = 0, recusados = 0;
+        QStringList recusas;
         // Everything goes, marked or not: a new site must get what an older one
         // already holds, and answers "existe" for what it has.
-        auto envia = [&](QList<web::WebRecord> registros, int camp) {
+        auto envia = [&](QList<web::WebRecord> registros) {
             for (web::WebRecord &r : registros)
                 r.marcado = false;
             web::WebTransfer t(conexao);
             QEventLoop loop;
             QObject::connect(&t, &web::WebTransfer::finished, &loop, [&](const web::TransferSummary &s) {
-                falhas += s.falhas + s.recusados;
+                falhas += s.falhas;
+                recusados += s.recusados;
+                recusas += s.recusas;
                 enviados += s.aceitos + s.existentes;
                 loop.quit();
             });
             web::TransferOptions o;
-            o.checkEachRecord = false;
             o.markOnExiste = true;
-            t.start(base, 15000, registros, conta, camp, o);
+            t.start(base, 15000, registros, conta, o);
             loop.exec();
         };
         for (int camp : std::as_const(campeonatos)) {
-            envia(web::campeonato(db, camp), camp);
-            envia(web::categorias(db, camp), camp);
-            envia(web::veiculos(db, camp), camp);
+            envia(web::campeonato(db, camp));
+            envia(web::categorias(db, camp));
+            envia(web::veiculos(db, camp));
         }
         for (const auto &ce : std::as_const(eventos)) {
-            envia(web::evento(db, ce.second), ce.first);
-            envia(web::resultados(db, ce.second, ce.first), ce.first);
+            envia(web::evento(db, ce.second));
+            envia(web::resultados(db, ce.second, ce.first));
         }
-        std::printf("%d registros no site (conta %s), %d falhas\n", enviados, qPrintable(conta), falhas);
-        return falhas ? 1 : 0;
+        for (const QString &linha : std::as_const(recusas))
+            std::fprintf(stderr, "recusado: %s\n", qPrintable(linha));
+        std::printf("%d registros no site (conta %s), %d recusados, %d falhas\n", enviados, qPrintable(conta),
+                    recusados, falhas);
+        return falhas || recusados ? 1 : 0;
     } catch (const VelardaError &e) {
         std::fprintf(stderr, "velarda-site-publica: %s\n", qPrintable(e.message()));
         return 2;

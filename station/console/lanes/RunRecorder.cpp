@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "CopiaShark.h"
 #include "Dialogs.h"
+#include "Duelos.h"
 #include "ErrorHook.h"
 #include "Formats.h"
 #include "HubMessages.h"
@@ -15,6 +16,7 @@
 #include "SqlExec.h"
 
 #include <QSet>
+#include <QUuid>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -76,6 +78,46 @@ QString desclassStatus(const SaveLane &l)
     if (l.tempoMin > 0 && l.status != kQueimou && l.tempoMin > l.values.TPISTA)
         return QStringLiteral("Desclass");
     return l.status;
+}
+
+// What makes the pair on screen this pair: its cars, heats and what the
+// controller measured. A new run never repeats all of it.
+QString marcaDoPar(const SaveRequest &r)
+{
+    QString m = QString::number(r.codEvento);
+    for (QChar l : kLanes) {
+        const SaveLane &s = r.lane(l);
+        const LaneValues &v = s.values;
+        m += QStringLiteral(";%1|%2|%3|%4|%5|%6|%7")
+                 .arg(s.codVeiculo)
+                 .arg(s.bateria)
+                 .arg(v.REACAO, 0, 'f', 3)
+                 .arg(v.TPISTA, 0, 'f', 3)
+                 .arg(v.TFINAL, 0, 'f', 3)
+                 .arg(v.VEL_FINAL, 0, 'f', 1)
+                 .arg(v.queimou);
+    }
+    return m;
+}
+
+const char *const kTabelasDaChave[] = {"RESULTADOS", "RESULT_TREINOS"};
+
+// The rows a save stored under its key, lane by lane. Throws VelardaError
+// when the database cannot be asked.
+QList<StoredRow> linhasDaChave(const QSqlDatabase &db, const QString &chave)
+{
+    QList<StoredRow> rows;
+    for (const char *table : kTabelasDaChave) {
+        QSqlQuery q = store::exec(
+            db, QStringLiteral("select codigo, lado_pista from %1 where chave_gravacao=? order by codigo")
+                    .arg(QLatin1String(table)),
+            {chave});
+        while (q.next())
+            rows.append(StoredRow{q.value(1).toString() == lanes::sideName(QLatin1Char('B')) ? QLatin1Char('B')
+                                                                                           : QLatin1Char('A'),
+                                  QLatin1String(table), q.value(0).toInt()});
+    }
+    return rows;
 }
 }  // namespace
 
@@ -286,14 +328,58 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
     QString why;
     if (!conexaoPronta(&why))
         return recusa(QStringLiteral("Não foi possível gravar a largada: o banco de dados não responde.\n%1\n"
-                                     "Nada foi gravado; pressione Salvar (F4) de novo quando ele voltar.")
-                          .arg(why),
+                                     "%2; pressione Salvar (F4) de novo quando ele voltar.")
+                          .arg(why, m_chave.isEmpty() ? QStringLiteral("Nada foi gravado")
+                                                      : QStringLiteral("A largada será gravada uma vez só")),
                       SaveOutcome::Kind::Failed);
     QSqlDatabase db = database();
     bool desclass[2] = {false, false};
     SaveOutcome out;
     const QChar vencedor = treino ? QChar() : vencedorDuelo(r);
     bool gravaVencedor = !vencedor.isNull();
+    QString posicoes[2];
+
+    // The last commit went unanswered: did it land?
+    const QString par = marcaDoPar(r);
+    if (!m_chave.isEmpty()) {
+        QList<StoredRow> gravadas;
+        try {
+            gravadas = linhasDaChave(db, m_chave);
+        } catch (const VelardaError &e) {
+            return recusa(QStringLiteral("Não foi possível saber se a largada anterior foi gravada: %1\n"
+                                         "Pressione Salvar (F4) de novo quando o banco de dados voltar.")
+                              .arg(e.message()),
+                          SaveOutcome::Kind::Failed);
+        }
+        const bool mesmoPar = par == m_chaveDoPar;
+        m_chave.clear();
+        m_chaveDoPar.clear();
+        if (!gravadas.isEmpty() && !mesmoPar && m_log)
+            m_log->add(QStringLiteral("A largada anterior, sem resposta do banco de dados, estava gravada."));
+        if (!gravadas.isEmpty() && mesmoPar) {
+            dlg::info(nullptr, QStringLiteral("A largada já estava gravada: o banco de dados gravou, mas a resposta "
+                                              "se perdeu na conexão. Nada foi gravado de novo."));
+            if (m_log)
+                m_log->add(QStringLiteral("Largada já gravada antes da falha de conexão; não gravada de novo."));
+            out.rows = gravadas;
+            for (int i = 0; i < 2; ++i) {
+                const SaveLane &s = r.lane(kLanes[i]);
+                posicoes[i] = s.posicao;
+                if (treino || s.codVeiculo == 0)
+                    continue;
+                desclass[i] = desclassStatus(s) == QLatin1String("Desclass");
+                try {
+                    const QString found = lanes::posicao(db, r.codEvento, s.codCateg, s.codVeiculo);
+                    if (!found.isEmpty())
+                        posicoes[i] = found;
+                } catch (const VelardaError &) {
+                    // the place shows at the next save
+                }
+            }
+            return conclui(r, out, validos, desclass, posicoes, vencedor);
+        }
+    }
+    const QString chave = QUuid::createUuid().toString(QUuid::Id128);
     // One transaction for the whole action: its checks, its rows and the
     // places it reports (read before the commit, they see the new runs).
     if (!db.transaction())
@@ -301,7 +387,7 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                                      "de novo.")
                           .arg(db.lastError().text()),
                       SaveOutcome::Kind::Failed);
-    QString posicoes[2];
+    bool confirmando = false;
     try {
         if (!treino) {
             const QString refused = checaNormal(r, &colVenc, &colPerd);
@@ -342,17 +428,7 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
         if (gravaVencedor) {
             const int venc = r.lane(vencedor).codVeiculo;
             const int perd = r.lane(vencedor == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A')).codVeiculo;
-            // The column names come from the table's own list (checked above),
-            // never from typed text.
-            QSqlQuery upd = store::exec(db,
-                                        QStringLiteral("update area_rodada set %1=?, %2=? where cod_evento=?")
-                                            .arg(colVenc, colPerd),
-                                        {venc, perd, r.codEvento});
-            if (upd.numRowsAffected() == 0)
-                store::exec(db,
-                            QStringLiteral("insert into area_rodada (cod_evento, %1, %2) values (?, ?, ?)")
-                                .arg(colVenc, colPerd),
-                            {r.codEvento, venc, perd});
+            rodadas::decideDuelo(db, r.codEvento, lanes::leCategoria(db, r.a.codCateg).categoria, venc, perd);
         }
         for (int i = 0; i < 2; ++i) {
             const SaveLane &s = r.lane(kLanes[i]);
@@ -363,18 +439,48 @@ SaveOutcome RunRecorder::salvar(SaveRequest &r)
                     posicoes[i] = found;
             }
         }
-        if (!db.commit())
+        // Every row of the pair carries the save's key: after a commit
+        // whose answer was lost, the next F4 finds out whether it landed.
+        for (const char *table : kTabelasDaChave) {
+            QVariantList values{chave};
+            for (const StoredRow &row : out.rows)
+                if (row.table == QLatin1String(table))
+                    values << row.codigo;
+            if (values.size() > 1)
+                store::exec(db,
+                            QStringLiteral("update %1 set chave_gravacao=? where codigo in (%2)")
+                                .arg(QLatin1String(table), QStringLiteral("?, ").repeated(values.size() - 2)
+                                                               + QLatin1Char('?')),
+                            values);
+        }
+        confirmando = true;
+        if (!confirma(db))
             throw VelardaError(db.lastError().databaseText().trimmed().isEmpty()
                                    ? db.lastError().text()
                                    : db.lastError().databaseText().trimmed());
     } catch (const VelardaError &e) {
         db.rollback();
+        if (confirmando) {
+            m_chave = chave;
+            m_chaveDoPar = par;
+            return recusa(QStringLiteral("O banco de dados não confirmou a gravação da largada: %1\n"
+                                         "Ela pode ter sido gravada ou não. Pressione Salvar (F4) de novo quando ele "
+                                         "voltar: a largada fica gravada uma vez só.")
+                              .arg(e.message()),
+                          SaveOutcome::Kind::Failed);
+        }
         return recusa(QStringLiteral("Não foi possível gravar a largada: %1\nNada foi gravado; pressione Salvar (F4) "
                                      "de novo.")
                           .arg(e.message()),
                       SaveOutcome::Kind::Failed);
     }
+    return conclui(r, out, validos, desclass, posicoes, vencedor);
+}
 
+// What follows a stored pair: the hub, the winner, the run log.
+SaveOutcome RunRecorder::conclui(const SaveRequest &r, SaveOutcome out, const QStringList &validos,
+                                 const bool desclass[2], const QString posicoes[2], QChar vencedor)
+{
     out.kind = SaveOutcome::Kind::Saved;
     out.statusA = desclass[0] ? QStringLiteral("Desclass") : r.a.status;
     out.statusB = desclass[1] ? QStringLiteral("Desclass") : r.b.status;

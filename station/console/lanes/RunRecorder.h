@@ -90,6 +90,10 @@ signals:
     // The run's rows are committed (before the hub, the ticket and the log).
     void committed(const SaveRequest &request, const SaveOutcome &outcome);
 
+protected:
+    // The commit itself: a test puts a lost answer here.
+    virtual bool confirma(QSqlDatabase &db) { return db.commit(); }
+
 private:
     QSqlDatabase database() const;
     bool conexaoPronta(QString *why);
@@ -99,7 +103,14 @@ private:
                      QList<StoredRow> *rows);
     bool substituiVencedor(const QSqlDatabase &db, const SaveRequest &r, QChar vencedor, const QString &colVenc);
     void gravaTreino(const QSqlDatabase &db, const SaveRequest &r, QChar lane, QList<StoredRow> *rows);
+    SaveOutcome conclui(const SaveRequest &r, SaveOutcome out, const QStringList &validos, const bool desclass[2],
+                        const QString posicoes[2], QChar vencedor);
 
     QString m_connection;
     RunLog *m_log;
+    // A commit whose answer never came may still have landed: its key (also
+    // stored on the rows) and the pair it was for, until the next save
+    // finds out.
+    QString m_chave;
+    QString m_chaveDoPar;
 };
