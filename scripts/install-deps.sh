@@ -18,6 +18,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   cups-bsd printer-driver-cups-pdf
   qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql chromium
+  zlib1g-dev wrk nginx
   help2man lintian
 )
 # The server package also starts Debian's own Firebird service: only where

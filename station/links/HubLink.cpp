@@ -40,6 +40,11 @@ bool HubLink::open()
                                .arg(why));
         return false;
     }
+    // The results site follows the race here; the hub works without it.
+    if (!m_hub.isFeedListening() && !m_hub.openFeed())
+        emit logLine(QStringLiteral("Servidor :> porta %1 do placar indisponível: %2")
+                         .arg(m_hub.feedPort())
+                         .arg(m_hub.lastError()));
     if (!m_wasListening) {
         m_wasListening = true;
         emit opened();

@@ -40,6 +40,10 @@ MessageHub::~MessageHub()
         c.socket->disconnect(this);
         c.socket->abort();
     }
+    for (QTcpSocket *s : std::as_const(m_feedClients)) {
+        s->disconnect(this);
+        s->abort();
+    }
 }
 
 bool MessageHub::open(const QHostAddress &address)
@@ -59,6 +63,11 @@ bool MessageHub::open(const QHostAddress &address)
 void MessageHub::close()
 {
     m_server->close();
+    if (m_feedServer)
+        m_feedServer->close();
+    const QList<QTcpSocket *> feed = m_feedClients;
+    for (QTcpSocket *s : feed)
+        s->abort();
     const QList<Client> clients = m_clients;
     for (const Client &c : clients)
         c.socket->abort();
@@ -200,6 +209,8 @@ void MessageHub::onReadyRead(QTcpSocket *socket)
         if (end >= 0) {
             const QByteArray whole = client->partial.left(end + 1);
             client->partial.remove(0, end + 1);
+            if (client->own)
+                toFeed(whole);
             relay(whole);
             client = find(socket);  // the relay may have dropped clients
         }
@@ -272,5 +283,57 @@ void MessageHub::onDisconnected(QTcpSocket *socket)
             socket->deleteLater();
             return;
         }
+    }
+}
+
+bool MessageHub::openFeed(const QHostAddress &address)
+{
+    if (!m_feedServer) {
+        m_feedServer = new QTcpServer(this);
+        m_feedServer->setListenBacklogSize(kBacklog);
+        connect(m_feedServer, &QTcpServer::newConnection, this, &MessageHub::onNewFeedConnection);
+    }
+    if (m_feedServer->isListening())
+        return true;
+    if (m_feedServer->listen(address, m_port == 0 ? 0 : m_feedPort))
+        return true;
+    m_lastError = m_feedServer->errorString();
+    return false;
+}
+
+bool MessageHub::isFeedListening() const { return m_feedServer && m_feedServer->isListening(); }
+
+quint16 MessageHub::feedPort() const { return isFeedListening() ? m_feedServer->serverPort() : m_feedPort; }
+
+void MessageHub::onNewFeedConnection()
+{
+    while (QTcpSocket *socket = m_feedServer->nextPendingConnection()) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBuffer);
+        m_feedClients.append(socket);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_feedClients.removeOne(socket);
+            socket->deleteLater();
+        });
+        emit logLine(QStringLiteral("Servidor :> Conectado ao placar => ") + peerText(socket));
+        if (!m_greeting.isEmpty())
+            socket->write(win1252::encode(m_greeting.join(QString())));
+    }
+}
+
+void MessageHub::toFeed(const QByteArray &bytes)
+{
+    const QList<QTcpSocket *> feed = m_feedClients;
+    for (QTcpSocket *s : feed) {
+        if (s->state() != QAbstractSocket::ConnectedState)
+            continue;
+        // A listener that stops reading is let go, as on the hub itself.
+        if (s->bytesToWrite() + bytes.size() > kMaxPending) {
+            s->abort();
+            continue;
+        }
+        s->write(bytes);
+        s->flush();
     }
 }

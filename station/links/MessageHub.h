@@ -39,6 +39,11 @@ public:
     static constexpr int kStallCheckMs = 2000;
     // Connections waiting to be accepted: a burst of connects is not refused.
     static constexpr int kBacklog = 1024;
+    // The station's own feed alone, for listeners that must not take another
+    // client's word for the race (the results site): what they write is
+    // thrown away, and what other clients write never reaches them. With the
+    // hub on port 0 (tests) the system chooses this one too.
+    static constexpr quint16 kDefaultFeedPort = 3335;
 
     explicit MessageHub(QObject *parent = nullptr);
     ~MessageHub() override;
@@ -57,6 +62,12 @@ public:
     void setGreeting(const QStringList &messages) { m_greeting = messages; }
 
     int clientCount() const { return int(m_clients.size()); }
+
+    void setFeedPort(quint16 port) { m_feedPort = port; }
+    bool openFeed(const QHostAddress &address = QHostAddress::Any);
+    bool isFeedListening() const;
+    quint16 feedPort() const;
+    int feedClientCount() const { return int(m_feedClients.size()); }
     // Writes bytes to every connection as the relay does.
     void relay(const QByteArray &bytes);
 
@@ -93,6 +104,8 @@ private:
     qint64 maiorAtraso() const;
     void retoma();
     bool ehPropria(const QTcpSocket *socket) const;
+    void onNewFeedConnection();
+    void toFeed(const QByteArray &bytes);
 
     QTcpServer *m_server;
     quint16 m_port = kDefaultPort;
@@ -104,4 +117,7 @@ private:
     int m_relayDepth = 0;
     quint16 m_ownPort = 0;
     QTimer *m_stall;
+    QTcpServer *m_feedServer = nullptr;
+    quint16 m_feedPort = kDefaultFeedPort;
+    QList<QTcpSocket *> m_feedClients;
 };

@@ -71,6 +71,7 @@ private slots:
     void fiftyClientsSameStream();
     void flooderNeverPushesReadersOut();
     void connectionChurn();
+    void feedCarriesOnlyTheStationsOwnText();
 };
 
 void TestMessageHub::relayReachesEveryClientWithGreeting()
@@ -400,3 +401,32 @@ void TestMessageHub::connectionChurn()
 
 QTEST_MAIN(TestMessageHub)
 #include "tst_messagehub.moc"
+
+// The results site's port: the greeting and the station's own text, never
+// another client's, and nothing its listeners write goes anywhere.
+void TestMessageHub::feedCarriesOnlyTheStationsOwnText()
+{
+    Station st;
+    st.link.setGreeting("COPA", "ETAPA", "PISTA");
+    QVERIFY(st.open());
+    QVERIFY(st.link.server().isFeedListening());
+    QVERIFY(st.link.server().feedPort() != st.port());
+    HubTestClient placar(st.link.server().feedPort());
+    QVERIFY(placar.waitConnected());
+    QTRY_COMPARE(placar.received, win1252::encode("campeonato:COPA@evento:ETAPA@local:PISTA@"));
+    HubTestClient intruso(st.port());
+    QVERIFY(st.admit({&intruso}));
+    QTRY_VERIFY(intruso.received.endsWith("local:PISTA@"));
+    placar.received.clear();
+    intruso.received.clear();
+
+    intruso.send("pilA:INTRUSO@");
+    placar.send("pilB:PLACAR@");
+    QTRY_COMPARE(intruso.received, QByteArray("pilA:INTRUSO@"));
+    hub::envia("pilA", "ANA");
+    QTRY_COMPARE(placar.received, QByteArray("pilA:ANA@"));
+    QTRY_COMPARE(intruso.received, QByteArray("pilA:INTRUSO@pilA:ANA@"));
+    QTest::qWait(100);
+    QCOMPARE(placar.received, QByteArray("pilA:ANA@"));
+    QCOMPARE(st.link.server().feedClientCount(), 1);
+}

@@ -107,6 +107,38 @@ struct Resposta {
     QString primeira() const { return web::firstLine(QString::fromLatin1(corpo)); }
 };
 
+// The [postgresql] group of a data folder's site.ini, for a database of a PgCluster.
+inline void apontaPostgres(const QString &pasta, int porta, const QString &banco)
+{
+    QSettings ini(QDir(pasta).filePath(QStringLiteral("site.ini")), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("postgresql"));
+    ini.setValue(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    ini.setValue(QStringLiteral("porta"), porta);
+    ini.setValue(QStringLiteral("banco"), banco);
+    ini.setValue(QStringLiteral("usuario"), QStringLiteral("velarda"));
+}
+
+// One request to a site on 127.0.0.1, the event loop turning meanwhile.
+inline Resposta pedeEm(QNetworkAccessManager &nam, const QString &url, const QByteArray &metodo,
+                       const QByteArray &corpo = {}, const QByteArray &tipo = "application/x-www-form-urlencoded")
+{
+    QNetworkRequest req{QUrl(url)};
+    if (!tipo.isEmpty())
+        req.setHeader(QNetworkRequest::ContentTypeHeader, tipo);
+    QNetworkReply *r = nam.sendCustomRequest(req, metodo, corpo);
+    QEventLoop loop;
+    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Resposta out;
+    out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.corpo = r->readAll();
+    for (const auto &c : r->rawHeaderPairs())
+        out.cabecalhos.insert(c.first.toLower(), c.second);
+    r->deleteLater();
+    return out;
+}
+
 struct SiteFixture {
     QTemporaryDir pasta;
     std::unique_ptr<site::SiteServer> server;
@@ -115,14 +147,8 @@ struct SiteFixture {
     // pgPorta 0: SQLite in the folder.
     bool sobe(int pgPorta = 0, const QString &pgBanco = {}, site::Opcoes o = {})
     {
-        if (pgPorta) {
-            QSettings ini(pasta.filePath(QStringLiteral("site.ini")), QSettings::IniFormat);
-            ini.beginGroup(QStringLiteral("postgresql"));
-            ini.setValue(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-            ini.setValue(QStringLiteral("porta"), pgPorta);
-            ini.setValue(QStringLiteral("banco"), pgBanco);
-            ini.setValue(QStringLiteral("usuario"), QStringLiteral("velarda"));
-        }
+        if (pgPorta)
+            apontaPostgres(pasta.path(), pgPorta, pgBanco);
         o.endereco = QHostAddress::LocalHost;
         o.porta = 0;
         o.pasta = pasta.path();
@@ -141,21 +167,7 @@ struct SiteFixture {
     Resposta pede(const QByteArray &metodo, const QString &caminho, const QByteArray &corpo = {},
                   const QByteArray &tipo = "application/x-www-form-urlencoded")
     {
-        QNetworkRequest req(QUrl(base() + caminho));
-        if (!tipo.isEmpty())
-            req.setHeader(QNetworkRequest::ContentTypeHeader, tipo);
-        QNetworkReply *r = nam.sendCustomRequest(req, metodo, corpo);
-        QEventLoop loop;
-        QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        Resposta out;
-        out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.corpo = r->readAll();
-        for (const auto &c : r->rawHeaderPairs())
-            out.cabecalhos.insert(c.first.toLower(), c.second);
-        r->deleteLater();
-        return out;
+        return pedeEm(nam, base() + caminho, metodo, corpo, tipo);
     }
     Resposta get(const QString &caminho) { return pede("GET", caminho, {}, {}); }
     Resposta posta(const char *caminho, const web::Fields &campos, const QString &conta = kConta)

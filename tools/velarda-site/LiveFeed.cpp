@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 namespace site {
 
@@ -26,20 +25,18 @@ QJsonObject pista(const LaneRun &l)
 
 LiveFeed::LiveFeed(QObject *parent) : QObject(parent)
 {
+    m_silencio.setSingleShot(true);
+    m_silencio.setInterval(kSilencioMs);
+    connect(&m_silencio, &QTimer::timeout, this, [this] {
+        m_streamRelayado.clear();
+        difunde();  // the page shows the station as away
+    });
     m_religa.setInterval(2000);
     m_religa.setSingleShot(true);
     connect(&m_religa, &QTimer::timeout, this, [this] {
         if (m_hub)
             m_hub->connectToHost(m_host, m_porta);
     });
-}
-
-LiveFeed::~LiveFeed()
-{
-    for (QWebSocket *ws : std::as_const(m_clientes)) {
-        ws->disconnect(this);
-        delete ws;
-    }
 }
 
 void LiveFeed::conecta(const QString &host, quint16 porta)
@@ -65,12 +62,31 @@ void LiveFeed::conecta(const QString &host, quint16 porta)
     m_hub->connectToHost(host, porta);
 }
 
-bool LiveFeed::hubConectado() const { return m_hub && m_hub->state() == QAbstractSocket::ConnectedState; }
+bool LiveFeed::hubConectado() const
+{
+    return (m_hub && m_hub->state() == QAbstractSocket::ConnectedState) || m_silencio.isActive();
+}
 
 void LiveFeed::leHub()
 {
+    const QByteArray bytes = m_hub->readAll();
+    emit leu(bytes);
+    aplica(m_stream, bytes);
+}
+
+void LiveFeed::alimenta(const QByteArray &bytes)
+{
+    const bool chegou = !m_silencio.isActive();
+    m_silencio.start();
+    if (chegou)
+        difunde();
+    aplica(m_streamRelayado, bytes);
+}
+
+void LiveFeed::aplica(HubStream &stream, const QByteArray &bytes)
+{
     bool mudou = false;
-    for (const HubItem &item : m_stream.feed(m_hub->readAll())) {
+    for (const HubItem &item : stream.feed(bytes)) {
         const RaceBoard::Change c = m_quadro.apply(item);
         mudou = mudou || (c != RaceBoard::Change::None && c != RaceBoard::Change::Unknown &&
                           c != RaceBoard::Change::SenderStatus);
@@ -96,25 +112,7 @@ QByteArray LiveFeed::estado() const
 void LiveFeed::difunde()
 {
     ++m_versao;
-    const QString texto = QString::fromUtf8(estado());
-    for (QWebSocket *ws : std::as_const(m_clientes))
-        ws->sendTextMessage(texto);
     emit mudou();
-}
-
-void LiveFeed::adiciona(std::unique_ptr<QWebSocket> ws)
-{
-    QWebSocket *s = ws.release();
-    s->setParent(this);
-    m_clientes << s;
-    connect(s, &QWebSocket::disconnected, this, [this, s] {
-        m_clientes.removeOne(s);
-        s->deleteLater();
-    });
-    // Nothing a browser says is read; a page that talks is closed.
-    connect(s, &QWebSocket::textMessageReceived, s, [s] { s->close(); });
-    connect(s, &QWebSocket::binaryMessageReceived, s, [s] { s->close(); });
-    s->sendTextMessage(QString::fromUtf8(estado()));
 }
 
 }  // namespace site

@@ -1,21 +1,17 @@
 #pragma once
 // The live page's source: a client of the main station's message hub that
-// keeps the race board and pushes the whole board to every open browser
-// after each batch of messages. The site only listens; it never writes to
-// the hub.
+// keeps the race board and tells after each batch of messages that changed
+// it. The site only listens; it never writes to the hub.
 
 #include "HubStream.h"
 #include "RaceBoard.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <memory>
 
 class QTcpSocket;
-class QWebSocket;
 
 namespace site {
 
@@ -23,24 +19,28 @@ class LiveFeed : public QObject {
     Q_OBJECT
 public:
     explicit LiveFeed(QObject *parent = nullptr);
-    ~LiveFeed() override;
 
     // Connects and keeps reconnecting every two seconds while the hub is away.
     void conecta(const QString &host, quint16 porta);
     bool hubConectado() const;
 
-    // Takes a browser's connection: it gets the board now and on every change.
-    void adiciona(std::unique_ptr<QWebSocket> ws);
-    int navegadores() const { return int(m_clientes.size()); }
-
     // The board as the page reads it (JSON).
     QByteArray estado() const;
 
+    // Text of the station's feed relayed from the track (a hosted site): the
+    // station counts as there while relayed posts keep coming.
+    void alimenta(const QByteArray &bytes);
+    static constexpr int kSilencioMs = 15000;
+
 signals:
+    // Bytes as read from the hub, for a relay to a hosted site.
+    void leu(const QByteArray &bytes);
+    // The board changed: estado() is the new picture.
     void mudou();
 
 private:
     void leHub();
+    void aplica(HubStream &stream, const QByteArray &bytes);
     void difunde();
 
     QTcpSocket *m_hub = nullptr;
@@ -48,8 +48,9 @@ private:
     QString m_host;
     quint16 m_porta = 0;
     HubStream m_stream;
+    HubStream m_streamRelayado;
+    QTimer m_silencio;  // runs while relayed posts keep coming
     RaceBoard m_quadro;
-    QList<QWebSocket *> m_clientes;
     qint64 m_versao = 0;  // raised at every change: a page keeps the newest picture
 };
 

@@ -2,15 +2,13 @@
 
 #include "ErrorHook.h"
 #include "SitePages.h"
+#include "Win1252.h"
 
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
+#include <QThread>
+#include <QUrlQuery>
 #include <QUuid>
-#include <cmath>
-#include <QWebSocket>
+#include <condition_variable>
 
 // The pages' files live in a static library: their registration must be pulled in.
 static void registraRecursos() { Q_INIT_RESOURCE(site); }
@@ -19,28 +17,32 @@ namespace site {
 
 namespace {
 
-using Status = QHttpServerResponse::StatusCode;
+// Nothing but the site's own files, and its own socket for the live page.
+const QByteArray kCabecalhos = "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\n"
+                               "Content-Security-Policy: default-src 'self'; connect-src 'self' ws: wss:; "
+                               "frame-ancestors 'none'; form-action 'self'\r\n";
 
-QHttpServerResponse resposta(const QByteArray &tipo, const QByteArray &corpo, Status status = Status::Ok)
+Pagina feita(const QByteArray &tipo, const QByteArray &corpo, int status = 200)
 {
-    QHttpServerResponse r(tipo, corpo, status);
-    r.addHeader("Cache-Control", "no-cache");
-    r.addHeader("X-Content-Type-Options", "nosniff");
-    // Nothing but the site's own files, and its own socket for the live page.
-    r.addHeader("Content-Security-Policy",
-                "default-src 'self'; connect-src 'self' ws: wss:; frame-ancestors 'none'; form-action 'self'");
-    return r;
+    Pagina p;
+    p.status = status;
+    p.tipo = tipo;
+    p.corpo = corpo;
+    p.cabecalhos = kCabecalhos;
+    return p;
 }
 
-QHttpServerResponse texto(const QString &t, Status status = Status::Ok)
+Resposta uma(Pagina p, QByteArray extras = {})
 {
-    return resposta("text/plain; charset=windows-1252", t.toLatin1() + '\n', status);
+    return Resposta{std::make_shared<const Pagina>(std::move(p)), std::move(extras)};
 }
 
-QHttpServerResponse html(const QByteArray &corpo, Status status = Status::Ok)
+Resposta texto(const QString &t, int status = 200, QByteArray extras = {})
 {
-    return resposta("text/html; charset=utf-8", corpo, status);
+    return uma(feita("text/plain; charset=windows-1252", t.toLatin1() + '\n', status), std::move(extras));
 }
+
+Pagina html(const QByteArray &corpo, int status = 200) { return feita("text/html; charset=utf-8", corpo, status); }
 
 QByteArray recurso(const char *nome)
 {
@@ -48,28 +50,22 @@ QByteArray recurso(const char *nome)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int numero(const QHttpServerRequest &req, const char *nome)
+int numero(const Pedido &p, const char *nome)
 {
     bool ok = false;
-    const int n = req.query().queryItemValue(QLatin1String(nome)).toInt(&ok);
+    const int n = p.item(nome).toInt(&ok);
     return ok ? n : -1;
 }
 
-// The server writes an answer's head and body apart: without this, the
-// second write waits for the client's delayed acknowledgement (some 40 ms).
-class TcpSemAtraso : public QTcpServer {
-protected:
-    void incomingConnection(qintptr descritor) override
-    {
-        auto *s = new QTcpSocket(this);
-        if (!s->setSocketDescriptor(descritor)) {
-            delete s;
-            return;
-        }
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        addPendingConnection(s);
-    }
-};
+bool ehPost(const QByteArray &caminho)
+{
+    if (caminho == "/server/online.html")
+        return true;
+    for (const Especie &e : especies())
+        if (caminho == e.caminho)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -77,11 +73,19 @@ SiteServer::SiteServer(QObject *parent) : QObject(parent)
 {
     registraRecursos();
     m_relogio.start();
+    connect(&m_aoVivo, &LiveFeed::mudou, this, &SiteServer::publicaAoVivo);
+}
+
+SiteServer::~SiteServer()
+{
+    m_parando = true;
+    m_http.para();
 }
 
 bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
 {
     m_opcoes = opcoes;
+    m_limite = std::make_unique<RateLimiter>(opcoes.postsPorSegundo, opcoes.rajada);
     if (!m_banco.abre(leConfig(opcoes.pasta), QStringLiteral("site-") + QUuid::createUuid().toString(), erro))
         return false;
     try {
@@ -91,165 +95,260 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
         *erro = e.message();
         return false;
     }
-    rotas();
-    connect(&m_http, &QHttpServer::newWebSocketConnection, this, [this] {
-        while (m_http.hasPendingWebSocketConnections()) {
-            std::unique_ptr<QWebSocket> ws = m_http.nextPendingWebSocketConnection();
-            if (ws->requestUrl().path() != QLatin1String("/ao-vivo/ws") ||
-                m_aoVivo.navegadores() >= m_opcoes.maxNavegadores) {
-                ws->close(QWebSocketProtocol::CloseCodePolicyViolated);
-                ws.release()->deleteLater();
-                continue;
-            }
-            m_aoVivo.adiciona(std::move(ws));
-        }
-    });
-    auto *tcp = new TcpSemAtraso;
-    tcp->setParent(&m_http);
-    if (tcp->listen(opcoes.endereco, opcoes.porta)) {
-        m_porta = tcp->serverPort();
-        m_http.bind(tcp);
-    } else {
-        delete tcp;
-        m_porta = 0;
+    if (m_cluster.liga(m_banco.db())) {
+        connect(&m_cluster, &SiteCluster::mudou, this, [this](int conta) { m_cache.muda(conta); });
+        // The process that follows the hub speaks for the live page; the others pass it on.
+        if (opcoes.hubHost.isEmpty())
+            connect(&m_cluster, &SiteCluster::quadro, this, &SiteServer::mostraAoVivo);
     }
-    if (m_porta == 0) {
-        *erro = QStringLiteral("não foi possível escutar na porta %1").arg(opcoes.porta);
+    m_css = guardavel(feita("text/css; charset=utf-8", recurso("estilo.css")));
+    m_js = guardavel(feita("text/javascript; charset=utf-8", recurso("ao-vivo.js")));
+    m_favicon = guardavel(feita("image/svg+xml", recurso("favicon.svg")));
+    m_paginaAoVivo = guardavel(html(pagina::aoVivo()));
+    m_naoAchada = guardavel(html(pagina::naoAchado(QStringLiteral("Página não encontrada")), 404));
+    publicaAoVivo();
+
+    HttpServer::Config c;
+    c.endereco = opcoes.endereco;
+    c.porta = opcoes.porta;
+    c.threads = opcoes.threads;
+    c.maxCorpo = kMaxBody;
+    c.ociosoMs = opcoes.ociosoMs;
+    c.maxAoVivo = opcoes.maxNavegadores;
+    QString e;
+    if (!m_http.inicia(c, [this](const Pedido &p) { return atende(p); }, &e)) {
+        *erro = QStringLiteral("não foi possível escutar na porta %1: %2").arg(opcoes.porta).arg(e);
         return false;
     }
     if (!opcoes.hubHost.isEmpty())
         m_aoVivo.conecta(opcoes.hubHost, opcoes.hubPorta);
+    if (opcoes.relay.isValid()) {
+        m_relay = std::make_unique<LiveRelay>(opcoes.relay, opcoes.relayConta.isEmpty() ? opcoes.contas.value(0)
+                                                                                         : opcoes.relayConta);
+        connect(&m_aoVivo, &LiveFeed::leu, m_relay.get(), &LiveRelay::envia);
+    }
     return true;
 }
 
-bool SiteServer::dentroDoLimite(const QHostAddress &cliente)
+void SiteServer::publicaAoVivo()
 {
-    const qint64 agora = m_relogio.elapsed();
-    if (m_baldes.size() > 10000)
-        m_baldes.clear();  // a flood of addresses must not grow the table forever
-    auto it = m_baldes.find(cliente);
-    if (it == m_baldes.end())
-        it = m_baldes.insert(cliente, {double(m_opcoes.rajada), agora});
-    it->fichas = std::min(double(m_opcoes.rajada),
-                          it->fichas + (agora - it->ultimo) * m_opcoes.postsPorSegundo / 1000.0);
-    it->ultimo = agora;
-    if (it->fichas < 1)
-        return false;
-    it->fichas -= 1;
-    return true;
+    const QByteArray estado = m_aoVivo.estado();
+    if (!m_opcoes.hubHost.isEmpty())
+        m_cluster.aoVivo(estado);
+    mostraAoVivo(estado);
 }
 
-QHttpServerResponse SiteServer::recebe(const QString &caminho, const QHttpServerRequest &req)
+void SiteServer::mostraAoVivo(const QByteArray &estado)
 {
-    if (!dentroDoLimite(req.remoteAddress())) {
-        QHttpServerResponse r = texto(QStringLiteral("erro: envios demais, tente em instantes"), Status::TooManyRequests);
-        // One token comes back in 1/rate seconds.
-        r.addHeader("Retry-After", QByteArray::number(qMax(1, int(std::ceil(1.0 / m_opcoes.postsPorSegundo)))));
-        return r;
+    {
+        std::lock_guard<std::mutex> l(m_mEstado);
+        m_estado = estado;
     }
-    if (req.body().size() > kMaxBody)
-        return texto(QStringLiteral("erro: envio grande demais"), Status::PayloadTooLarge);
-    if (!req.value("Content-Type").toLower().startsWith("application/x-www-form-urlencoded"))
-        return texto(QStringLiteral("erro: formulário esperado"), Status::UnsupportedMediaType);
-    if (caminho == QLatin1String("/server/online.html")) {
-        // Tells our own stations they may send the database's identity and revisions.
-        QHttpServerResponse r = texto(QStringLiteral("ok"));
-        r.addHeader("X-Velarda-Site", "1");
-        return r;
+    m_http.publica(estado);
+}
+
+Resposta SiteServer::naLoja(const std::function<Resposta()> &f)
+{
+    if (QThread::currentThread() == thread())
+        return f();
+    struct Tarefa {
+        std::mutex m;
+        std::condition_variable cv;
+        bool comecou = false, pronta = false, cancelada = false;
+        Resposta r;
+    };
+    auto t = std::make_shared<Tarefa>();
+    const std::function<Resposta()> *fp = &f;
+    QMetaObject::invokeMethod(
+        this,
+        [t, fp] {
+            {
+                std::lock_guard<std::mutex> l(t->m);
+                if (t->cancelada)
+                    return;  // its thread gave up: fp is gone
+                t->comecou = true;
+            }
+            Resposta r;
+            try {
+                r = (*fp)();
+            } catch (...) {
+            }
+            {
+                std::lock_guard<std::mutex> l(t->m);
+                t->r = std::move(r);
+                t->pronta = true;
+            }
+            t->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> l(t->m);
+    while (!t->pronta) {
+        t->cv.wait_for(l, std::chrono::milliseconds(50));
+        if (!t->pronta && !t->comecou && m_parando) {
+            t->cancelada = true;
+            return texto(QStringLiteral("erro: site encerrando"), 503);
+        }
     }
-    const Especie *e = especie(caminho);
+    return std::move(t->r);
+}
+
+Resposta SiteServer::pagina(const QByteArray &chave, int conta, const std::function<Pagina()> &faz)
+{
+    if (auto p = m_cache.pega(chave))
+        return Resposta{std::move(p), {}};
+    return naLoja([&]() -> Resposta {
+        // Another thread may have asked for the same page meanwhile.
+        if (auto p = m_cache.pega(chave))
+            return Resposta{std::move(p), {}};
+        const quint64 geracao = m_cache.geracao(conta);
+        try {
+            auto p = guardavel(faz());
+            m_cache.guarda(chave, conta, geracao, p);
+            return Resposta{std::move(p), {}};
+        } catch (const VelardaError &ex) {
+            qWarning("%s", qPrintable(ex.message()));
+            return uma(html(pagina::naoAchado(QStringLiteral("Banco de dados indisponível")), 500));
+        }
+    });
+}
+
+Resposta SiteServer::atende(const Pedido &p)
+{
+    // A station reads the first line of what it gets under /server/; a browser, a page.
+    if (p.caminho.startsWith("/server/") && !(p.metodo == "POST" && ehPost(p.caminho)))
+        return texto(QStringLiteral("erro: endereço desconhecido"), 404);
+    if (p.metodo == "POST") {
+        if (p.caminho == "/ao-vivo/estacao")
+            return recebeAoVivo(p);
+        if (ehPost(p.caminho))
+            return recebe(p);
+        return texto(QStringLiteral("erro: método não aceito"), 405, "Allow: GET, HEAD\r\n");
+    }
+    if (p.metodo != "GET" && p.metodo != "HEAD")
+        return texto(QStringLiteral("erro: método não aceito"), 405, "Allow: GET, HEAD, POST\r\n");
+    const QByteArray &c = p.caminho;
+    if (c == "/")
+        return pagina("/", PageCache::kTodas, [this] { return html(pagina::inicio(m_banco.campeonatos())); });
+    if (c == "/evento" || c == "/carro" || c == "/busca") {
+        const int conta = numero(p, "c"), ev = numero(p, "e");
+        const QByteArray base = c + '/' + QByteArray::number(conta) + '/' + QByteArray::number(ev);
+        if (c == "/evento")
+            return pagina(base, conta, [this, conta, ev] {
+                const EventoPagina e = m_banco.evento(conta, ev);
+                if (!e.achado)
+                    return html(pagina::naoAchado(QStringLiteral("Evento não encontrado")), 404);
+                return html(pagina::evento(e, m_banco.classificacao(e)));
+            });
+        if (c == "/carro") {
+            const int v = numero(p, "v");
+            return pagina(base + '/' + QByteArray::number(v), conta, [this, conta, ev, v] {
+                const EventoPagina e = m_banco.evento(conta, ev);
+                const CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
+                if (!car.achado)
+                    return html(pagina::naoAchado(QStringLiteral("Carro não encontrado")), 404);
+                return html(pagina::carro(e, v, car));
+            });
+        }
+        const QString n = QUrlQuery(QString::fromLatin1(p.consulta)).queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).left(20);
+        return pagina(base + '/' + n.toUtf8(), conta, [this, conta, ev, n] {
+            const EventoPagina e = m_banco.evento(conta, ev);
+            if (!e.achado)
+                return html(pagina::naoAchado(QStringLiteral("Evento não encontrado")), 404);
+            return html(pagina::busca(e, n, m_banco.busca(e, n)));
+        });
+    }
+    if (c == "/corrida") {
+        const int conta = numero(p, "c"), r = numero(p, "r");
+        return pagina("/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta, [this, conta, r] {
+            const CorridaPagina cp = m_banco.corrida(conta, r);
+            if (!cp.achado)
+                return html(pagina::naoAchado(QStringLiteral("Passada não encontrada")), 404);
+            return html(pagina::corrida(cp));
+        });
+    }
+    if (c == "/ao-vivo")
+        return Resposta{m_paginaAoVivo, {}};
+    if (c == "/ao-vivo/estado") {
+        std::lock_guard<std::mutex> l(m_mEstado);
+        return uma(feita("application/json", m_estado));
+    }
+    if (c == "/ao-vivo/ws")  // the upgrade itself never reaches here
+        return texto(QStringLiteral("erro: só WebSocket"), 400);
+    if (c == "/estilo.css")
+        return Resposta{m_css, {}};
+    if (c == "/ao-vivo.js")
+        return Resposta{m_js, {}};
+    if (c == "/favicon.svg")
+        return Resposta{m_favicon, {}};
+    return Resposta{m_naoAchada, {}};
+}
+
+Resposta SiteServer::recebe(const Pedido &req)
+{
+    int espera = 1;
+    if (!m_limite->permite(req.cliente, m_relogio.elapsed(), &espera))
+        return texto(QStringLiteral("erro: envios demais, tente em instantes"), 429,
+                     "Retry-After: " + QByteArray::number(espera) + "\r\n");
+    if (req.corpo.size() > kMaxBody)
+        return texto(QStringLiteral("erro: envio grande demais"), 413);
+    if (!req.cabecalho("content-type").toLower().startsWith("application/x-www-form-urlencoded"))
+        return texto(QStringLiteral("erro: formulário esperado"), 415);
+    // Tells our own stations they may send the database's identity and revisions.
+    if (req.caminho == "/server/online.html")
+        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: 1\r\n");
+    const Especie *e = especie(QString::fromLatin1(req.caminho));
     Registro r;
     QString erro;
-    if (!lePost(*e, req.body(), &r, &erro))
-        return texto(QStringLiteral("erro: ") + erro, Status::BadRequest);
+    if (!lePost(*e, req.corpo, &r, &erro))
+        return texto(QStringLiteral("erro: ") + erro, 400);
     const auto conta = m_contas.constFind(r.conta);
     if (conta == m_contas.constEnd())
-        return texto(QStringLiteral("erro: conta desconhecida"), Status::Forbidden);
-    try {
-        return texto(m_banco.grava(*conta, r) == SiteStore::Resultado::Novo ? QStringLiteral("ok")
-                                                                            : QStringLiteral("existe"));
-    } catch (const VelardaError &ex) {
-        qWarning("%s", qPrintable(ex.message()));
-        return texto(QStringLiteral("erro: banco de dados indisponível"), Status::InternalServerError);
-    }
+        return texto(QStringLiteral("erro: conta desconhecida"), 403);
+    const int numeroConta = *conta;
+    return naLoja([&]() -> Resposta {
+        try {
+            const SiteStore::Resultado res = m_banco.grava(numeroConta, r);
+            // Pages name the posting database by its own number. Whatever the
+            // verdict, that database's pages are made again: cheaper than working
+            // out which of them a record touches.
+            const int fonte = m_banco.fonte(numeroConta, r.base);
+            m_cache.muda(fonte);
+            m_cluster.postou(fonte);
+            return texto(res == SiteStore::Resultado::Novo ? QStringLiteral("ok") : QStringLiteral("existe"));
+        } catch (const VelardaError &ex) {
+            qWarning("%s", qPrintable(ex.message()));
+            return texto(QStringLiteral("erro: banco de dados indisponível"), 500);
+        }
+    });
 }
 
-void SiteServer::rotas()
+// The station's feed relayed from the track: its account's key, then the
+// hub's text as it was written.
+Resposta SiteServer::recebeAoVivo(const Pedido &req)
 {
-    QStringList caminhos{QStringLiteral("/server/online.html")};
-    for (const Especie &e : especies())
-        caminhos << QLatin1String(e.caminho);
-    for (const QString &c : caminhos)
-        m_http.route(c, QHttpServerRequest::Method::Post,
-                     [this, c](const QHttpServerRequest &req) { return recebe(c, req); });
-
-    const auto protegida = [](auto pagina) {
-        return [pagina](const QHttpServerRequest &req) {
-            try {
-                return pagina(req);
-            } catch (const VelardaError &ex) {
-                qWarning("%s", qPrintable(ex.message()));
-                return html(pagina::naoAchado(QStringLiteral("Banco de dados indisponível")),
-                            Status::InternalServerError);
-            }
-        };
-    };
-    m_http.route(QStringLiteral("/"), QHttpServerRequest::Method::Get,
-                 protegida([this](const QHttpServerRequest &) { return html(pagina::inicio(m_banco.campeonatos())); }));
-    m_http.route(QStringLiteral("/evento"), QHttpServerRequest::Method::Get,
-                 protegida([this](const QHttpServerRequest &req) {
-                     const EventoPagina e = m_banco.evento(numero(req, "c"), numero(req, "e"));
-                     if (!e.achado)
-                         return html(pagina::naoAchado(QStringLiteral("Evento não encontrado")), Status::NotFound);
-                     return html(pagina::evento(e, m_banco.classificacao(e)));
-                 }));
-    m_http.route(QStringLiteral("/carro"), QHttpServerRequest::Method::Get,
-                 protegida([this](const QHttpServerRequest &req) {
-                     const EventoPagina e = m_banco.evento(numero(req, "c"), numero(req, "e"));
-                     const CarroPagina c = e.achado ? m_banco.carro(e.conta, e.codigo, numero(req, "v")) : CarroPagina();
-                     if (!c.achado)
-                         return html(pagina::naoAchado(QStringLiteral("Carro não encontrado")), Status::NotFound);
-                     return html(pagina::carro(e, numero(req, "v"), c));
-                 }));
-    m_http.route(QStringLiteral("/busca"), QHttpServerRequest::Method::Get,
-                 protegida([this](const QHttpServerRequest &req) {
-                     const EventoPagina e = m_banco.evento(numero(req, "c"), numero(req, "e"));
-                     if (!e.achado)
-                         return html(pagina::naoAchado(QStringLiteral("Evento não encontrado")), Status::NotFound);
-                     const QString n = req.query().queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).left(20);
-                     return html(pagina::busca(e, n, m_banco.busca(e, n)));
-                 }));
-    m_http.route(QStringLiteral("/corrida"), QHttpServerRequest::Method::Get,
-                 protegida([this](const QHttpServerRequest &req) {
-                     const CorridaPagina c = m_banco.corrida(numero(req, "c"), numero(req, "r"));
-                     if (!c.achado)
-                         return html(pagina::naoAchado(QStringLiteral("Passada não encontrada")), Status::NotFound);
-                     return html(pagina::corrida(c));
-                 }));
-    // A station reads the first line of what it gets under /server/; a browser, a page.
-    m_http.setMissingHandler([](const QHttpServerRequest &req, QHttpServerResponder &&responder) {
-        if (req.url().path().startsWith(QLatin1String("/server/")))
-            texto(QStringLiteral("erro: endereço desconhecido"), Status::NotFound).write(std::move(responder));
-        else
-            html(pagina::naoAchado(QStringLiteral("Página não encontrada")), Status::NotFound).write(std::move(responder));
-    });
-    m_http.route(QStringLiteral("/favicon.svg"), QHttpServerRequest::Method::Get, [](const QHttpServerRequest &) {
-        return resposta("image/svg+xml", recurso("favicon.svg"));
-    });
-    m_http.route(QStringLiteral("/ao-vivo"), QHttpServerRequest::Method::Get,
-                 [](const QHttpServerRequest &) { return html(pagina::aoVivo()); });
-    // The upgrade to the live socket needs a route that writes nothing: the
-    // server then hands the connection over to the socket's handshake.
-    m_http.route(QStringLiteral("/ao-vivo/ws"), [](const QHttpServerRequest &req, QHttpServerResponder &&responder) {
-        if (req.value("Upgrade").toLower() != "websocket")
-            responder.write(QHttpServerResponder::StatusCode::BadRequest);
-    });
-    m_http.route(QStringLiteral("/ao-vivo/estado"), QHttpServerRequest::Method::Get,
-                 [this](const QHttpServerRequest &) { return resposta("application/json", m_aoVivo.estado()); });
-    m_http.route(QStringLiteral("/estilo.css"), QHttpServerRequest::Method::Get,
-                 [](const QHttpServerRequest &) { return resposta("text/css; charset=utf-8", recurso("estilo.css")); });
-    m_http.route(QStringLiteral("/ao-vivo.js"), QHttpServerRequest::Method::Get, [](const QHttpServerRequest &) {
-        return resposta("text/javascript; charset=utf-8", recurso("ao-vivo.js"));
+    int espera = 1;
+    if (!m_limite->permite(req.cliente, m_relogio.elapsed(), &espera))
+        return texto(QStringLiteral("erro: envios demais, tente em instantes"), 429,
+                     "Retry-After: " + QByteArray::number(espera) + "\r\n");
+    if (!req.cabecalho("content-type").toLower().startsWith("application/x-www-form-urlencoded"))
+        return texto(QStringLiteral("erro: formulário esperado"), 415);
+    QList<QPair<QString, QString>> campos;
+    QString erro;
+    if (!decodificaForm(req.corpo, &campos, &erro))
+        return texto(QStringLiteral("erro: ") + erro, 400);
+    QString conta, hub;
+    for (const auto &c : campos) {
+        if (c.first == QLatin1String("CONTROLEWEB"))
+            conta = c.second;
+        else if (c.first == QLatin1String("texto"))
+            hub = c.second;
+    }
+    if (!m_contas.contains(conta))
+        return texto(QStringLiteral("erro: conta desconhecida"), 403);
+    const QByteArray bytes = win1252::encode(hub);
+    return naLoja([&]() -> Resposta {
+        m_aoVivo.alimenta(bytes);
+        return texto(QStringLiteral("ok"));
     });
 }
 

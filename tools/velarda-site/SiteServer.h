@@ -1,17 +1,27 @@
 #pragma once
 // The results site: the station's posts in, the public pages and the live
-// page out, over one HTTP port.
+// page out, over one HTTP port. The routes are one function from a request to
+// its answer (atende), called on the HTTP server's threads; everything that
+// touches the database runs on the thread that owns the site object.
 
+#include "HttpServer.h"
 #include "LiveFeed.h"
+#include "LiveRelay.h"
+#include "PageCache.h"
+#include "RateLimiter.h"
+#include "SiteCluster.h"
 #include "SiteStore.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
-#include <QHttpServer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace site {
 
@@ -21,38 +31,56 @@ struct Opcoes {
     QString pasta;               // data folder
     QStringList contas;          // accepted CONTROLEWEB values
     QString hubHost;             // empty: no live feed
-    quint16 hubPorta = 3333;
-    double postsPorSegundo = 100; // per client, after a burst of `rajada`
+    quint16 hubPorta = 3335;     // the hub's port for the station's own feed alone
+    double postsPorSegundo = 100; // per client, after a burst of `rajada` (a whole event's runs)
     int rajada = 5000;            // a season's biggest event (2,000 runs) with its cars, in one press
-    int maxNavegadores = 2000;
+    int maxNavegadores = 20000;
+    int threads = 0;             // HTTP threads; 0: one per core
+    int ociosoMs = 15000;        // idle connections are closed after this
+    QUrl relay;                  // a hosted site the hub's feed is carried to; empty: none
+    QString relayConta;          // its key there; empty: the first of `contas`
 };
 
 class SiteServer : public QObject {
     Q_OBJECT
 public:
     explicit SiteServer(QObject *parent = nullptr);
+    ~SiteServer() override;
     bool inicia(const Opcoes &opcoes, QString *erro);
-    quint16 porta() const { return m_porta; }
+    quint16 porta() const { return m_http.porta(); }
     SiteStore &banco() { return m_banco; }
     LiveFeed &aoVivo() { return m_aoVivo; }
+    PageCache &cache() { return m_cache; }
+    int navegadores() const { return m_http.aoVivo(); }
+    int conexoes() const { return m_http.conexoes(); }
+
+    // The site's routes: a request in, its answer out.
+    Resposta atende(const Pedido &p);
 
 private:
-    QHttpServerResponse recebe(const QString &caminho, const QHttpServerRequest &req);
-    bool dentroDoLimite(const QHostAddress &cliente);
-    void rotas();
+    Resposta recebe(const Pedido &p);
+    Resposta recebeAoVivo(const Pedido &p);
+    // A kept page, or the one `faz` renders on the database's thread (then kept).
+    Resposta pagina(const QByteArray &chave, int conta, const std::function<Pagina()> &faz);
+    // Runs `f` on the site object's thread and waits for its answer.
+    Resposta naLoja(const std::function<Resposta()> &f);
+    void publicaAoVivo();
+    void mostraAoVivo(const QByteArray &estado);
 
     Opcoes m_opcoes;
-    QHttpServer m_http;
     SiteStore m_banco;
     LiveFeed m_aoVivo;
-    quint16 m_porta = 0;
-    QHash<QString, int> m_contas;  // CONTROLEWEB -> the site's number
-    struct Balde {
-        double fichas = 0;
-        qint64 ultimo = 0;
-    };
-    QHash<QHostAddress, Balde> m_baldes;
+    PageCache m_cache;
+    SiteCluster m_cluster;
+    std::unique_ptr<LiveRelay> m_relay;  // other processes on the same PostgreSQL database
+    std::unique_ptr<RateLimiter> m_limite;
+    QHash<QString, int> m_contas;  // CONTROLEWEB -> the site's number; fixed before serving
+    std::shared_ptr<const Pagina> m_css, m_js, m_favicon, m_paginaAoVivo, m_naoAchada;
+    std::mutex m_mEstado;
+    QByteArray m_estado;  // the live board as JSON
     QElapsedTimer m_relogio;
+    std::atomic<bool> m_parando{false};
+    HttpServer m_http;  // last: its threads stop before the rest goes
 };
 
 }  // namespace site

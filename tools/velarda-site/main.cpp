@@ -1,5 +1,5 @@
 // velarda-site: the results site of the race office.
-//   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]]
+//   velarda-site --port PORT --data DIR [--account NAME]... [--hub HOST[:PORT]] [--relay URL]
 
 #include "CommandLineInfo.h"
 #include "SiteServer.h"
@@ -9,9 +9,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <sys/resource.h>
+
+// Every open live page holds a descriptor: a grandstand needs more than the
+// usual soft limit of 1,024.
+static void descritoresAteOLimite()
+{
+    rlimit r;
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
 
 int main(int argc, char **argv)
 {
+    descritoresAteOLimite();
     termination::block();
     QCoreApplication app(argc, argv);
     termination::onSignal(&app);
@@ -30,11 +43,15 @@ int main(int argc, char **argv)
                                    QStringLiteral("CONTROLEWEB aceito (repita para várias contas)."),
                                    QStringLiteral("NOME"));
     const QCommandLineOption hub(QStringLiteral("hub"),
-                                 QStringLiteral("Estação principal para a página ao vivo (HOST ou HOST:PORTA, 3333)."),
+                                 QStringLiteral("Estação principal para a página ao vivo (HOST ou HOST:PORTA, 3335: só o que a estação escreve)."),
                                  QStringLiteral("HOST"));
     const QCommandLineOption escuta(QStringLiteral("listen"), QStringLiteral("Endereço de escuta (todos)."),
                                     QStringLiteral("ENDERECO"));
-    p.addOptions({porta, dados, conta, hub, escuta});
+    const QCommandLineOption relay(QStringLiteral("relay"),
+                                   QStringLiteral("Site hospedado que recebe o ao vivo desta pista (http[s]://HOST[:PORTA]); "
+                                                  "entra com a primeira --account."),
+                                   QStringLiteral("URL"));
+    p.addOptions({porta, dados, conta, hub, escuta, relay});
     p.process(app);
 
     site::Opcoes o;
@@ -63,6 +80,14 @@ int main(int argc, char **argv)
         o.hubHost = dois > 0 ? h.left(dois) : h;
         if (dois > 0)
             o.hubPorta = quint16(h.mid(dois + 1).toUInt());
+    }
+
+    if (p.isSet(relay)) {
+        o.relay = QUrl(p.value(relay));
+        if (!o.relay.isValid() || !o.relay.scheme().startsWith(QLatin1String("http")) || o.contas.isEmpty()) {
+            std::fprintf(stderr, "velarda-site: --relay precisa de http(s)://HOST e de uma --account\n");
+            return 2;
+        }
     }
 
     site::SiteServer s;
