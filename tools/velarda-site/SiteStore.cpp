@@ -1,5 +1,7 @@
 #include "SiteStore.h"
 
+#include "RunTimes.h"
+
 #include "ErrorHook.h"
 #include "SqlExec.h"
 
@@ -356,12 +358,13 @@ namespace {
 
 QString colunasCorrida(const char *t)
 {
-    static const char *const nomes[] = {"codigo", "bateria", "lado_pista", "status", "hora", "reacao", "tpes",
-                                        "t50", "t100", "tpista", "tfinal", "vel_final", "tpenalizacao",
-                                        "alterado", "motivo", "cod_veiculo"};
+    const QString a = QLatin1String(t);
     QStringList out{QStringLiteral("c.sigla")};
-    for (const char *n : nomes)
-        out << QLatin1String(t) + QLatin1Char('.') + QLatin1String(n);
+    for (const char *n : {"codigo", "bateria", "lado_pista", "status", "hora"})
+        out << a + QLatin1Char('.') + QLatin1String(n);
+    out << tempos::colunas(a);
+    for (const char *n : {"tpenalizacao", "alterado", "motivo", "cod_veiculo"})
+        out << a + QLatin1Char('.') + QLatin1String(n);
     return out.join(QLatin1Char(','));
 }
 
@@ -374,17 +377,12 @@ CarroCorrida leCorrida(const QSqlQuery &q)
     c.lado = q.value(3).toString();
     c.status = q.value(4).toString();
     c.hora = q.value(5).toString();
-    c.reacao = q.value(6);
-    c.tpes = q.value(7);
-    c.t50 = q.value(8);
-    c.t100 = q.value(9);
-    c.tpista = q.value(10);
-    c.tfinal = q.value(11);
-    c.velFinal = q.value(12);
-    c.tpenalizacao = q.value(13);
-    c.alterado = q.value(14).toString();
-    c.motivo = q.value(15).toString();
-    c.codVeiculo = q.value(16).toInt();
+    static_cast<tempos::Tempos &>(c) = tempos::le(q, 6);
+    const int depois = 6 + tempos::kColunas;
+    c.tpenalizacao = q.value(depois);
+    c.alterado = q.value(depois + 1).toString();
+    c.motivo = q.value(depois + 2).toString();
+    c.codVeiculo = q.value(depois + 3).toInt();
     return c;
 }
 

@@ -9,6 +9,7 @@
 // copies are kept, so its pages can tell what was corrected.
 
 #include "Ranking.h"
+#include "RunTimes.h"
 #include "SitePosts.h"
 
 #include <QDate>
@@ -47,10 +48,10 @@ struct EventoPagina {
     QString campeonato;
     classif::Evento ev;
 };
-struct CarroCorrida {
+struct CarroCorrida : tempos::Tempos {
     int codigo = 0, codVeiculo = 0;
     QString categoria, bateria, lado, status, hora;
-    QVariant reacao, tpes, t50, t100, tpista, tfinal, velFinal, tpenalizacao;
+    QVariant tpenalizacao;
     QString alterado;  // "yyyy-MM-dd hh:mm:ss" of the revision, empty when not sent
     QString motivo;    // the race direction's reason for the status
     QList<CarroCorrida> anteriores;  // copies this one replaced, oldest first
