@@ -6,6 +6,10 @@
 #include "WebRecords.h"
 #include "WebTransfer.h"
 #include "SiteFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "Win1252.h"
 
 #include <QJsonDocument>
@@ -252,6 +256,32 @@ private slots:
         QVERIFY(inicio.contains("COPA SÃO JOÃO"));
         QVERIFY(!inicio.contains(kConta));  // the account is a key: never on a page
         QVERIFY(!QString::fromUtf8(f->get("/carro?c=1&e=5&v=100").corpo).contains("99999"));  // no phone
+    }
+
+    // A page's JSON twin holds what the page shows, kept apart from the page.
+    void jsonTwinsCarryThePagesData()
+    {
+        QVERIFY(sobe());
+        QVERIFY(semeia(*f));
+        const QString inicio = QString::fromUtf8(f->get("/").corpo);
+        const Resposta r = f->get("/?formato=json");
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.cabecalhos.value("content-type").startsWith("application/json"));
+        const QJsonObject o = QJsonDocument::fromJson(r.corpo).object();
+        const QJsonArray cs = o.value("campeonatos").toArray();
+        QVERIFY(!cs.isEmpty());
+        for (const QJsonValue &c : cs) {
+            QVERIFY(inicio.contains(c.toObject().value("campeonato").toString()));
+            for (const QJsonValue &e : c.toObject().value("eventos").toArray())
+                QVERIFY(inicio.contains(QStringLiteral("/evento?c=%1&amp;e=%2")
+                                            .arg(e.toObject().value("c").toInt())
+                                            .arg(e.toObject().value("e").toInt())));
+        }
+        QVERIFY(f->get("/").corpo.startsWith("<!DOCTYPE html>"));  // the page is still the page
+        const Resposta falta = f->get("/carro?c=1&e=5&v=999&formato=json");
+        QCOMPARE(falta.status, 404);
+        QCOMPARE(QJsonDocument::fromJson(falta.corpo).object().value("erro").toString(),
+                 QStringLiteral("Carro não encontrado"));
     }
 
     // One key posted again and again: a newer revision, or the same one with

@@ -1,10 +1,12 @@
 #include "SiteServer.h"
 
 #include "ErrorHook.h"
+#include "SiteJson.h"
 #include "SitePages.h"
 #include "Win1252.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
@@ -43,6 +45,17 @@ Resposta texto(const QString &t, int status = 200, QByteArray extras = {})
 }
 
 Pagina html(const QByteArray &corpo, int status = 200) { return feita("text/html; charset=utf-8", corpo, status); }
+
+Pagina json(const QJsonObject &dados, int status = 200)
+{
+    return feita("application/json; charset=utf-8", QJsonDocument(dados).toJson(QJsonDocument::Compact), status);
+}
+
+// A page missing, in the form asked for.
+Pagina naoAchada(bool emJson, const QString &texto)
+{
+    return emJson ? json(dados::erro(texto), 404) : html(pagina::naoAchado(texto), 404);
+}
 
 QByteArray recurso(const char *nome)
 {
@@ -192,8 +205,13 @@ Resposta SiteServer::naLoja(const std::function<Resposta()> &f)
     return std::move(t->r);
 }
 
-Resposta SiteServer::pagina(const QByteArray &chave, int conta, const std::function<Pagina()> &faz)
+Resposta SiteServer::pagina(const Pedido &pedido, const QByteArray &endereco, int conta,
+                            const std::function<Pagina(bool emJson)> &faz)
 {
+    // Every page answers its data as JSON at the same address with
+    // formato=json, for announcers' screens and video overlays; kept apart.
+    const bool emJson = pedido.item("formato") == "json";
+    const QByteArray chave = emJson ? endereco + "?json" : endereco;
     if (auto p = m_cache.pega(chave))
         return Resposta{std::move(p), {}};
     return naLoja([&]() -> Resposta {
@@ -202,12 +220,13 @@ Resposta SiteServer::pagina(const QByteArray &chave, int conta, const std::funct
             return Resposta{std::move(p), {}};
         const quint64 geracao = m_cache.geracao(conta);
         try {
-            auto p = guardavel(faz());
+            auto p = guardavel(faz(emJson));
             m_cache.guarda(chave, conta, geracao, p);
             return Resposta{std::move(p), {}};
         } catch (const VelardaError &ex) {
             qWarning("%s", qPrintable(ex.message()));
-            return uma(html(pagina::naoAchado(QStringLiteral("Banco de dados indisponível")), 500));
+            const QString t = QStringLiteral("Banco de dados indisponível");
+            return uma(emJson ? json(dados::erro(t), 500) : html(pagina::naoAchado(t), 500));
         }
     });
 }
@@ -228,43 +247,47 @@ Resposta SiteServer::atende(const Pedido &p)
         return texto(QStringLiteral("erro: método não aceito"), 405, "Allow: GET, HEAD, POST\r\n");
     const QByteArray &c = p.caminho;
     if (c == "/")
-        return pagina("/", PageCache::kTodas, [this] { return html(pagina::inicio(m_banco.campeonatos())); });
+        return pagina(p, "/", PageCache::kTodas, [this](bool emJson) {
+            const QList<CampeonatoResumo> cs = m_banco.campeonatos();
+            return emJson ? json(dados::inicio(cs)) : html(pagina::inicio(cs));
+        });
     if (c == "/evento" || c == "/carro" || c == "/busca") {
         const int conta = numero(p, "c"), ev = numero(p, "e");
         const QByteArray base = c + '/' + QByteArray::number(conta) + '/' + QByteArray::number(ev);
         if (c == "/evento")
-            return pagina(base, conta, [this, conta, ev] {
+            return pagina(p, base, conta, [this, conta, ev](bool emJson) {
                 const EventoPagina e = m_banco.evento(conta, ev);
                 if (!e.achado)
-                    return html(pagina::naoAchado(QStringLiteral("Evento não encontrado")), 404);
+                    return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
                 return html(pagina::evento(e, m_banco.classificacao(e)));
             });
         if (c == "/carro") {
             const int v = numero(p, "v");
-            return pagina(base + '/' + QByteArray::number(v), conta, [this, conta, ev, v] {
+            return pagina(p, base + '/' + QByteArray::number(v), conta, [this, conta, ev, v](bool emJson) {
                 const EventoPagina e = m_banco.evento(conta, ev);
                 const CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
                 if (!car.achado)
-                    return html(pagina::naoAchado(QStringLiteral("Carro não encontrado")), 404);
+                    return naoAchada(emJson, QStringLiteral("Carro não encontrado"));
                 return html(pagina::carro(e, v, car));
             });
         }
         const QString n = QUrlQuery(QString::fromLatin1(p.consulta)).queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).left(20);
-        return pagina(base + '/' + n.toUtf8(), conta, [this, conta, ev, n] {
+        return pagina(p, base + '/' + n.toUtf8(), conta, [this, conta, ev, n](bool emJson) {
             const EventoPagina e = m_banco.evento(conta, ev);
             if (!e.achado)
-                return html(pagina::naoAchado(QStringLiteral("Evento não encontrado")), 404);
+                return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
             return html(pagina::busca(e, n, m_banco.busca(e, n)));
         });
     }
     if (c == "/corrida") {
         const int conta = numero(p, "c"), r = numero(p, "r");
-        return pagina("/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta, [this, conta, r] {
-            const CorridaPagina cp = m_banco.corrida(conta, r);
-            if (!cp.achado)
-                return html(pagina::naoAchado(QStringLiteral("Passada não encontrada")), 404);
-            return html(pagina::corrida(cp));
-        });
+        return pagina(p, "/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta,
+                      [this, conta, r](bool emJson) {
+                          const CorridaPagina cp = m_banco.corrida(conta, r);
+                          if (!cp.achado)
+                              return naoAchada(emJson, QStringLiteral("Passada não encontrada"));
+                          return html(pagina::corrida(cp));
+                      });
     }
     if (c == "/ao-vivo")
         return Resposta{m_paginaAoVivo, {}};

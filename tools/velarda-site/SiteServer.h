@@ -60,8 +60,10 @@ public:
 private:
     Resposta recebe(const Pedido &p);
     Resposta recebeAoVivo(const Pedido &p);
-    // A kept page, or the one `faz` renders on the database's thread (then kept).
-    Resposta pagina(const QByteArray &chave, int conta, const std::function<Pagina()> &faz);
+    // A kept page, or the one `faz` renders on the database's thread (then
+    // kept): its HTML, or its JSON twin when the request says formato=json.
+    Resposta pagina(const Pedido &pedido, const QByteArray &endereco, int conta,
+                    const std::function<Pagina(bool emJson)> &faz);
     // Runs `f` on the site object's thread and waits for its answer.
     Resposta naLoja(const std::function<Resposta()> &f);
     void publicaAoVivo();
