@@ -3,7 +3,6 @@
 #include "ErrorHook.h"
 #include "Rodadas.h"
 #include "SqlExec.h"
-#include "TabelaSobDemanda.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,17 +10,6 @@
 namespace rodadas {
 
 namespace {
-const store::TabelaNova &tabelaDecisao()
-{
-    static const store::TabelaNova t{QStringLiteral("DUELO_DECISAO"),
-                                     {QStringLiteral("COD_EVENTO INTEGER"), QStringLiteral("DUELO VARCHAR(20)"),
-                                      QStringLiteral("MODO VARCHAR(2)"), QStringLiteral("COD_VENCEDOR INTEGER"),
-                                      QStringLiteral("COD_PERDEDOR INTEGER"),
-                                      QStringLiteral("MOMENTO TIMESTAMP DEFAULT CURRENT_TIMESTAMP")},
-                                     {QStringLiteral("IX_DUELO_DECISAO_EVENTO (COD_EVENTO,DUELO)")}};
-    return t;
-}
-
 QString modo(Decisao como) { return como == Decisao::WO ? QStringLiteral("WO") : QStringLiteral("M"); }
 
 void colunasDoDuelo(const QSqlDatabase &db, const QString &duelo, QString *venc, QString *perd)
@@ -47,8 +35,6 @@ void gravaColunas(const QSqlDatabase &db, int codEvento, const QString &venc, co
 void decideDuelo(const QSqlDatabase &db, int codEvento, const QString &duelo, int vencedor, int perdedor,
                  Decisao como)
 {
-    if (como != Decisao::Tempo)
-        store::garanteTabela(db, tabelaDecisao());
     QString venc, perd;
     colunasDoDuelo(db, duelo, &venc, &perd);
     store::Transacao tr(db);
@@ -105,24 +91,26 @@ int redecideDuelo(const QSqlDatabase &db, int codEvento, int codCategoria)
     return vencedor;
 }
 
-QHash<QString, int> duelosPorWO(const QSqlDatabase &db, int codEvento)
+QVector<Nota> notas(const QSqlDatabase &db, int codEvento)
 {
-    QHash<QString, int> out;
-    store::garanteTabela(db, tabelaDecisao());
-    const QHash<QString, int> linha = leLinha(db, codEvento);
+    QVector<Nota> out;
     QSqlQuery q = store::exec(db, QStringLiteral("select duelo, modo, cod_vencedor, cod_perdedor from duelo_decisao "
                                                  "where cod_evento=? order by codigo"),
                               {codEvento});
-    while (q.next()) {
-        const QString duelo = q.value(0).toString().trimmed();
-        const bool vale = linha.value(colunaVencedor(duelo)) == q.value(2).toInt()
-                          && linha.value(colunaPerdedor(duelo)) == q.value(3).toInt();
-        // The latest note of a duel decides; a later hand decision undoes a W.O.
-        if (vale && q.value(1).toString() == QLatin1String("WO"))
-            out.insert(duelo, q.value(3).toInt());
-        else
-            out.remove(duelo);
-    }
+    while (q.next())
+        out.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toInt(),
+                    q.value(3).toInt()});
+    return out;
+}
+
+QHash<QString, int> duelosPorWO(const QSqlDatabase &db, int codEvento)
+{
+    QHash<QString, int> out;
+    const QHash<QString, int> linha = leLinha(db, codEvento);
+    const QVector<Nota> todas = notas(db, codEvento);
+    for (const Nota &n : todas)
+        if (modoDoDuelo(linha, n.duelo, todas) == Modo::WO)
+            out.insert(n.duelo, linha.value(colunaPerdedor(n.duelo)));
     return out;
 }
 

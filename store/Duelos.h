@@ -6,6 +6,8 @@
 // row; a W.O. or a hand decision also leaves a note saying so
 // (DUELO_DECISAO), which only counts while the columns still hold its cars.
 
+#include "RegrasRodada.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -32,5 +34,7 @@ int redecideDuelo(const QSqlDatabase &db, int codEvento, int codCategoria);
 // The duels of the event decided by W.O., name → the absent car, as long
 // as the duel's columns still hold that decision.
 QHash<QString, int> duelosPorWO(const QSqlDatabase &db, int codEvento);
+// The event's notes (DUELO_DECISAO) in the order they were written.
+QVector<Nota> notas(const QSqlDatabase &db, int codEvento);
 
 }  // namespace rodadas

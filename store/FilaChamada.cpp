@@ -2,7 +2,6 @@
 
 #include "Rodadas.h"
 #include "SqlExec.h"
-#include "TabelaSobDemanda.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,15 +11,18 @@
 namespace fila {
 
 namespace {
-void garante(const QSqlDatabase &db)
+// A pair leaves the list by its state, never by deleting its row: the
+// results site learns of the change like of any other (a deleted row has
+// nothing left to publish). No state (a row of an older build) is waiting.
+const char kNaFila[] = "coalesce(situacao, 'F')='F'";
+
+// Returns whether this computer took the pair out (another may have first).
+bool sai(const QSqlDatabase &db, int codigo, const char *situacao)
 {
-    static const store::TabelaNova t{QStringLiteral("FILA_PISTA"),
-                                     {QStringLiteral("COD_EVENTO INTEGER"), QStringLiteral("COD_CATEGORIA_A INTEGER"),
-                                      QStringLiteral("PLACA_A VARCHAR(8)"), QStringLiteral("COD_CATEGORIA_B INTEGER"),
-                                      QStringLiteral("PLACA_B VARCHAR(8)"), QStringLiteral("DUELO VARCHAR(20)"),
-                                      QStringLiteral("MOMENTO TIMESTAMP DEFAULT CURRENT_TIMESTAMP")},
-                                     {QStringLiteral("IX_FILA_PISTA_EVENTO (COD_EVENTO,CODIGO)")}};
-    store::garanteTabela(db, t);
+    QSqlQuery q = store::exec(db, QStringLiteral("update fila_pista set situacao=? where codigo=? and %1")
+                                      .arg(QLatin1String(kNaFila)),
+                              {QLatin1String(situacao), codigo});
+    return q.numRowsAffected() > 0;
 }
 
 QVariant ouNulo(int codigo) { return codigo > 0 ? QVariant(codigo) : QVariant(QMetaType(QMetaType::Int)); }
@@ -40,13 +42,13 @@ void insere(const QSqlDatabase &db, int codEvento, const Par &p)
 
 QVector<Par> lista(const QSqlDatabase &db, int codEvento)
 {
-    garante(db);
     QVector<Par> out;
     QSqlQuery q = store::exec(db, QStringLiteral("select f.codigo, f.cod_categoria_a, f.placa_a, f.cod_categoria_b, "
                                                  "f.placa_b, f.duelo, ca.sigla, cb.sigla from fila_pista f "
                                                  "left join categoria ca on ca.codigo=f.cod_categoria_a "
                                                  "left join categoria cb on cb.codigo=f.cod_categoria_b "
-                                                 "where f.cod_evento=? order by f.codigo"),
+                                                 "where f.cod_evento=? and coalesce(f.situacao, 'F')='F' "
+                                                 "order by f.codigo"),
                               {codEvento});
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toInt(),
@@ -57,7 +59,6 @@ QVector<Par> lista(const QSqlDatabase &db, int codEvento)
 
 QString inclui(const QSqlDatabase &db, int codCampeonato, int codEvento, const Par &par)
 {
-    garante(db);
     if (par.placaA.trimmed().isEmpty() && par.placaB.trimmed().isEmpty())
         return QStringLiteral("Digite o número de pelo menos um carro.");
     store::Transacao tr(db);
@@ -82,15 +83,10 @@ QString inclui(const QSqlDatabase &db, int codCampeonato, int codEvento, const P
     return QString();
 }
 
-void remove(const QSqlDatabase &db, int codigo)
-{
-    garante(db);
-    store::exec(db, QStringLiteral("delete from fila_pista where codigo=?"), {codigo});
-}
+void remove(const QSqlDatabase &db, int codigo) { sai(db, codigo, "X"); }
 
 int acompanhaRodada(const QSqlDatabase &db, int codCampeonato, int codEvento)
 {
-    garante(db);
     store::Transacao tr(db);
     const QHash<QString, int> linha = rodadas::leLinha(db, codEvento);
     int rodada = 0;
@@ -130,7 +126,7 @@ int acompanhaRodada(const QSqlDatabase &db, int codCampeonato, int codEvento)
             continue;
         const Par d = devem.value(f.duelo);
         if (d.duelo.isEmpty() || d.placaA != f.placaA || d.placaB != f.placaB || presentes.contains(f.duelo))
-            store::exec(db, QStringLiteral("delete from fila_pista where codigo=?"), {f.codigo});
+            sai(db, f.codigo, "X");
         else
             presentes.insert(f.duelo);
     }
@@ -143,7 +139,6 @@ int acompanhaRodada(const QSqlDatabase &db, int codCampeonato, int codEvento)
 
 bool salvou(const QSqlDatabase &db, int codEvento, const Par &naPista)
 {
-    garante(db);
     const QSet<QString> carros{naPista.placaA.trimmed(), naPista.placaB.trimmed()};
     const QSet<int> categorias{naPista.categoriaA, naPista.categoriaB};
     int mesmosCarros = 0, mesmoTudo = 0;
@@ -157,12 +152,11 @@ bool salvou(const QSqlDatabase &db, int codEvento, const Par &naPista)
             break;
         }
     }
-    const int sai = mesmoTudo ? mesmoTudo : mesmosCarros;
-    if (sai == 0)
+    const int primeiro = mesmoTudo ? mesmoTudo : mesmosCarros;
+    if (primeiro == 0)
         return false;
     // The other computer may have taken it out first: that is no failure.
-    store::exec(db, QStringLiteral("delete from fila_pista where codigo=?"), {sai});
-    return true;
+    return sai(db, primeiro, "S");
 }
 
 }  // namespace fila

@@ -3,7 +3,8 @@
 // (FILA_PISTA) so that any computer on it can fill it while the console
 // races and takes the pairs from it. A list's pairs come from its current
 // round's undecided duels; other pairs are typed ahead as car numbers. A
-// pair leaves the list when the run of its cars is saved.
+// pair leaves the list when the run of its cars is saved; its row stays,
+// marked raced or taken out, so the results site hears of it.
 
 #include <QSqlDatabase>
 #include <QString>

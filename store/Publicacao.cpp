@@ -1,6 +1,7 @@
 #include "Publicacao.h"
 
 #include "ErrorHook.h"
+#include "Schema.h"
 #include "SqlExec.h"
 
 #include <QRandomGenerator>
@@ -12,6 +13,17 @@
 namespace publicacao {
 
 namespace {
+
+// Every position and duel column the schema gives the round area.
+Tabela areaRodada()
+{
+    Tabela t{QStringLiteral("AREA_RODADA"), {}};
+    if (const schema::Table *area = schema::table(t.nome))
+        for (const schema::Column &c : area->columns)
+            if (c.name != QLatin1String("CODIGO") && c.name != QLatin1String("WEB"))
+                t.colunas << c.name;
+    return t;
+}
 
 QVector<Tabela> montaTabelas()
 {
@@ -25,7 +37,11 @@ QVector<Tabela> montaTabelas()
             // SHARKTANK decides whether a run is published at all; MOTIVO is the
             // race direction's reason for its status.
             t("RESULTADOS", "COD_EVENTO,COD_VEICULO,COD_CATEGORIA,LADO_PISTA,VEL_FINAL,STATUS,BATERIA,DATA,HORA,"
-                            "REACAO,TPISTA,TFINAL,TPES,T50,T100,TBONUS,TPENALIZACAO,TVEL_FINAL,SHARKTANK,MOTIVO")};
+                            "REACAO,TPISTA,TFINAL,TPES,T50,T100,TBONUS,TPENALIZACAO,TVEL_FINAL,SHARKTANK,MOTIVO"),
+            // The list and the call list, for our own site only.
+            areaRodada(),
+            t("DUELO_DECISAO", "COD_EVENTO,DUELO,MODO,COD_VENCEDOR,COD_PERDEDOR"),
+            t("FILA_PISTA", "COD_EVENTO,COD_CATEGORIA_A,PLACA_A,COD_CATEGORIA_B,PLACA_B,DUELO,SITUACAO")};
 }
 
 QString nomeGatilho(const Tabela &t) { return QStringLiteral("TPV_") + t.nome; }
@@ -85,8 +101,7 @@ Existente levanta(const QSqlDatabase &db)
     Existente e;
     store::Transacao tr(db);
     QSqlQuery c = store::exec(db, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM "
-                                                 "RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME IN "
-                                                 "('VERSAO', 'ALTERADO', 'MOTIVO', 'IDENTIDADE')"));
+                                                 "RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     while (c.next()) {
         const QString tabela = c.value(0).toString().toUpper();
         if (tabela == QLatin1String(kTabelaIdentidade))
@@ -104,6 +119,19 @@ Existente levanta(const QSqlDatabase &db)
     }
     tr.commit();
     return e;
+}
+
+// A table the file does not have yet, or whose columns the site receives
+// are not all there (a file the station's upgrade has not seen), gets its
+// revisions once the station has brought it up to date.
+bool pronta(const Existente &e, const Tabela &t)
+{
+    if (!e.colunas.contains(t.nome + QStringLiteral(".WEB")))
+        return false;
+    for (const QString &c : t.colunas)
+        if (!e.colunas.contains(t.nome + QLatin1Char('.') + c) && c != QLatin1String("MOTIVO"))
+            return false;
+    return true;
 }
 
 // Data definition must be committed before the rows may use it: each group
@@ -167,7 +195,11 @@ void garante(QSqlDatabase &db)
 {
     Existente e = levanta(db);
     QStringList colunas, preenche, gatilhos;
+    int prontas = 0;
     for (const Tabela &t : tabelas()) {
+        if (!pronta(e, t))
+            continue;
+        ++prontas;
         for (const auto &c : colunasNovas(t))
             if (!e.colunas.contains(t.nome + QLatin1Char('.') + c.first))
                 colunas << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.nome, c.first, c.second);
@@ -190,7 +222,7 @@ void garante(QSqlDatabase &db)
     } catch (const VelardaError &erro) {
         // Another program may have done the same a moment before.
         e = levanta(db);
-        if (e.identidade && e.gatilhos.size() >= tabelas().size())
+        if (e.identidade && e.gatilhos.size() >= prontas)
             return;
         throw VelardaError(QStringLiteral("Não foi possível preparar as revisões de publicação do banco de "
                                           "dados: %1")
@@ -216,8 +248,10 @@ QString renovaIdentidade(QSqlDatabase &db)
     const QString id = geraIdentidade();
     store::Transacao tr(db);
     store::exec(db, QStringLiteral("UPDATE %1 SET IDENTIDADE = ?").arg(QLatin1String(kTabelaIdentidade)), {id});
+    const Existente e = levanta(db);
     for (const Tabela &t : tabelas())
-        store::exec(db, QStringLiteral("UPDATE %1 SET WEB = 'N' WHERE WEB IS DISTINCT FROM 'N'").arg(t.nome));
+        if (pronta(e, t))
+            store::exec(db, QStringLiteral("UPDATE %1 SET WEB = 'N' WHERE WEB IS DISTINCT FROM 'N'").arg(t.nome));
     tr.commit();
     return id;
 }

@@ -56,35 +56,16 @@ namespace {
 QStringList tableStatements()
 {
     QStringList out;
-    for (const Table &t : tables()) {
-        QStringList cols;
-        for (const Column &c : t.columns) {
-            QString line = c.name + QLatin1Char(' ') + c.typeSql();
-            if (!c.defaultSql.isEmpty())
-                line += QStringLiteral(" DEFAULT ") + c.defaultSql;
-            if (c.notNull)
-                line += QStringLiteral(" NOT NULL");
-            cols << line;
-        }
-        cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (CODIGO)").arg(t.name);
-        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
-        out << QStringLiteral("CREATE SEQUENCE %1").arg(t.generatorName());
-    }
+    for (const Table &t : tables())
+        out << tabelaDdl(t);
     return out;
 }
 
 QStringList dependentStatements()
 {
     QStringList out;
-    for (const Table &t : tables()) {
-        out << QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
-                              "IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = NEXT VALUE FOR %3; END")
-                   .arg(t.triggerName(), t.name, t.generatorName());
-        for (const Index &ix : t.indexes)
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name, t.name,
-                            ix.columns.join(QLatin1Char(',')));
-    }
+    for (const Table &t : tables())
+        out << dependentesDdl(t);
     return out;
 }
 
@@ -146,6 +127,34 @@ QByteArray databaseParameters(bool creating, bool forcedWrites)
 }
 
 }  // namespace
+
+QStringList tabelaDdl(const Table &t)
+{
+    QStringList cols;
+    for (const Column &c : t.columns) {
+        QString line = c.name + QLatin1Char(' ') + c.typeSql();
+        if (!c.defaultSql.isEmpty())
+            line += QStringLiteral(" DEFAULT ") + c.defaultSql;
+        if (c.notNull)
+            line += QStringLiteral(" NOT NULL");
+        cols << line;
+    }
+    cols << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (CODIGO)").arg(t.name);
+    return {QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE SEQUENCE %1").arg(t.generatorName())};
+}
+
+QStringList dependentesDdl(const Table &t)
+{
+    QStringList out{QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+                                   "IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = NEXT VALUE FOR %3; END")
+                        .arg(t.triggerName(), t.name, t.generatorName())};
+    for (const Index &ix : t.indexes)
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.descending ? QStringLiteral("DESCENDING ") : QString(), ix.name, t.name,
+                        ix.columns.join(QLatin1Char(',')));
+    return out;
+}
 
 QStringList ddlStatements()
 {

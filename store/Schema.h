@@ -46,6 +46,10 @@ const Table *table(const QString &name);
 
 // The data-definition statements, in the order they must run.
 QStringList ddlStatements();
+// One table's: the table and its sequence, then, once those are
+// committed, the trigger that numbers its rows and its indexes.
+QStringList tabelaDdl(const Table &t);
+QStringList dependentesDdl(const Table &t);
 
 // Makes a new database file at path ("/dir/VORDALE.FDB" with the embedded
 // engine, "host:/dir/VORDALE.FDB" on a server) holding the whole schema, with
@@ -59,11 +63,12 @@ bool createDatabase(const QString &path, QString *error);
 QStringList checkDatabase(QSqlDatabase &db);
 
 // Brings a file made by an older build up to date where that is only an
-// addition: every column the schema has and the file lacks, when it may be
-// empty, is added. Tables are left to checkDatabase. Returns the columns
-// added ("RESULTADOS.COD_RESULTADO"). Another program adding the same
-// column at the same moment is no error; what still lacks is left for
-// checkDatabase to report.
+// addition: the tables added after the first release (DUELO_DECISAO,
+// FILA_PISTA) are made, and every column the schema has and the file lacks,
+// when it may be empty, is added. Other missing tables are left to
+// checkDatabase. Returns what was added ("FILA_PISTA",
+// "RESULTADOS.COD_RESULTADO"). Another program adding the same at the same
+// moment is no error; what still lacks is left for checkDatabase to report.
 QStringList acrescentaColunas(QSqlDatabase &db);
 
 enum class SeedSize {

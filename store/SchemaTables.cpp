@@ -65,24 +65,11 @@ Table makeAreaRodada()
 {
     Table t = makeTable(QStringLiteral("AREA_RODADA"), {"COD_EVENTO I"},
                         {{"IX_AREA_RODADA_EVENTO", "COD_EVENTO"}});
-    auto add = [&t](const QString &name) {
+    for (const QString &name : rodadas::colunasDaArea()) {
         Column c;
         c.name = name;
         t.columns.append(c);
-    };
-    QStringList prefixos{rodadas::prefixoRank()};
-    for (int r = 1; r <= rodadas::kRodadas; ++r)
-        prefixos << rodadas::prefixoRodada(r);
-    prefixos << rodadas::prefixoFinal();
-    for (const QString &prefixo : prefixos)
-        for (int n = 1; n <= rodadas::kPosicoes; ++n)
-            add(rodadas::colunaPosicao(prefixo, n));
-    for (bool vencedor : {true, false})
-        for (int r : {1, 3, 2, 4})
-            for (int p : rodadas::primeirasDoPar(r)) {
-                const QString duelo = rodadas::nomeDuelo(r, p);
-                add(vencedor ? rodadas::colunaVencedor(duelo) : rodadas::colunaPerdedor(duelo));
-            }
+    }
     return t;
 }
 
@@ -155,11 +142,27 @@ QVector<Table> buildTables()
     all.append(makeTable(QStringLiteral("RANK_LARGADAS"),
                          {"COD_VEICULO I", "PILOTO V60", "COD_EVENTO I", "QUANT I"},
                          {{"IX_RANK_LARGADAS_EVENTO", "COD_EVENTO"}}));
+    // Tables added after the first release: an older file gets them on
+    // opening (acrescentaColunas). How a duel was decided when not by the
+    // timing (W.O., by hand), and the call list of the lanes, whose pairs
+    // stay with their state (F waiting, S raced, X taken out) so that a
+    // pair leaving it reaches the results site like any change.
+    all.append(makeTable(QStringLiteral("DUELO_DECISAO"),
+                         {"COD_EVENTO I", "DUELO V20", "MODO V2", "COD_VENCEDOR I", "COD_PERDEDOR I",
+                          "MOMENTO TS =CURRENT_TIMESTAMP", "WEB V1 ='N'"},
+                         {{"IX_DUELO_DECISAO_EVENTO", "COD_EVENTO,DUELO"}}));
+    all.append(makeTable(QStringLiteral("FILA_PISTA"),
+                         {"COD_EVENTO I", "COD_CATEGORIA_A I", "PLACA_A V8", "COD_CATEGORIA_B I", "PLACA_B V8",
+                          "DUELO V20", "MOMENTO TS =CURRENT_TIMESTAMP", "SITUACAO V1 ='F'", "WEB V1 ='N'"},
+                         {{"IX_FILA_PISTA_EVENTO", "COD_EVENTO,CODIGO"}}));
     // Columns added after the first release: nullable, so that an older
     // file gets them on opening (acrescentaColunas).
     for (Table &t : all)
         if (t.name == QLatin1String("RESULTADOS") || t.name == QLatin1String("RESULT_TREINOS"))
             t.columns.append(parseColumn(QStringLiteral("CHAVE_GRAVACAO V32")));  // the save that wrote the row
+    for (Table &t : all)
+        if (t.name == QLatin1String("AREA_RODADA"))
+            t.columns.append(parseColumn(QStringLiteral("WEB V1 ='N'")));  // the list goes to the results site
     return all;
 }
 

@@ -302,7 +302,13 @@ void TfrmTransfereWeb::Button3Click()
 
 void TfrmTransfereWeb::Button4Click()
 {
-    transfere([this] { return web::resultados(m_dm->database(), m_dm->codEvento(), m_dm->codCampeonato()); });
+    // The list goes with the runs that decide it (to our own site only).
+    transfere([this] {
+        const QSqlDatabase db = m_dm->database();
+        const int evento = m_dm->codEvento(), camp = m_dm->codCampeonato();
+        return web::resultados(db, evento, camp) + web::areaRodada(db, evento, camp) + web::decisoes(db, evento, camp)
+               + web::filaPista(db, evento, camp);
+    });
 }
 
 void TfrmTransfereWeb::Button5Click()

@@ -78,7 +78,10 @@ void WebAutoPublisher::setStatus(const QString &text)
 void WebAutoPublisher::recount(int codCampeonato, int codEvento)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const int n = pendentes(db, codCampeonato, codEvento);
+    int n = pendentes(db, codCampeonato, codEvento);
+    // What only our own site takes counts until a check finds another site.
+    if (codEvento > 0 && m_siteNosso != 0)
+        n += pendentesNossos(db, codEvento);
     if (n != m_pending) {
         m_pending = n;
         emit pendingChanged(n);
@@ -102,6 +105,11 @@ void WebAutoPublisher::turn()
         m_campDaVez = camp;
         m_eventoDaVez = evento;
         recount(camp, evento);
+        if (config.endereco != m_enderecoVisto) {
+            m_enderecoVisto = config.endereco;
+            m_siteNosso = -1;
+            recount(camp, evento);
+        }
         if (config.endereco.isEmpty()) {
             setStatus(QStringLiteral("Publicação automática: endereço do site não configurado (web.ini)."));
             return;
@@ -115,6 +123,8 @@ void WebAutoPublisher::turn()
         m_checking = true;
         m_transfer.check(config.endereco, config.tempoLimiteSeg * 1000, [this, config, camp, evento](bool up) {
             m_checking = false;
+            if (up)
+                m_siteNosso = m_transfer.nosso() ? 1 : 0;
             if (!up || !m_enabled || m_paused) {
                 TransferSummary s;
                 s.falhas = up ? 0 : 1;
@@ -150,6 +160,12 @@ void WebAutoPublisher::publish(const WebConfig &config, int camp, int evento)
         pendente(veiculos(db, camp));
         if (evento > 0)
             pendente(resultados(db, evento, camp));
+        // The list after the runs that decide it; another site gets none of it.
+        if (evento > 0 && m_transfer.nosso()) {
+            pendente(areaRodada(db, evento, camp));
+            pendente(decisoes(db, evento, camp));
+            pendente(filaPista(db, evento, camp));
+        }
         TransferOptions o;
         o.markOnExiste = true;
         o.stopOnFailure = true;

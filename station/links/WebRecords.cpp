@@ -1,6 +1,7 @@
 #include "WebRecords.h"
 
 #include "ErrorHook.h"
+#include "Rodadas.h"
 #include "SqlExec.h"
 
 #include <QDateTime>
@@ -45,6 +46,9 @@ QString path(Kind kind)
     case Kind::Evento: return QStringLiteral("/server/cad_evento.php");
     case Kind::Veiculo: return QStringLiteral("/server/cad_veiculo.php");
     case Kind::Resultado: return QStringLiteral("/server/cad_resultado.php");
+    case Kind::AreaRodada: return QStringLiteral("/server/cad_area_rodada.php");
+    case Kind::DueloDecisao: return QStringLiteral("/server/cad_duelo_decisao.php");
+    case Kind::FilaPista: return QStringLiteral("/server/cad_fila_pista.php");
     }
     return QString();
 }
@@ -57,6 +61,9 @@ QString startMessage(const WebRecord &r)
     case Kind::Evento: return QStringLiteral("Iniciando cadastro do Evento.");
     case Kind::Veiculo: return QStringLiteral("Iniciando cadastro de Veiculo: ") + r.rotulo;
     case Kind::Resultado: return QStringLiteral("Iniciando cadastro de Resultado: ") + r.rotulo;
+    case Kind::AreaRodada: return QStringLiteral("Iniciando cadastro da Área de Rodada.");
+    case Kind::DueloDecisao: return QStringLiteral("Iniciando cadastro de Decisão de Duelo: ") + r.rotulo;
+    case Kind::FilaPista: return QStringLiteral("Iniciando cadastro da Fila: ") + r.rotulo;
     }
     return QString();
 }
@@ -69,6 +76,9 @@ QString okMessage(const WebRecord &r)
     case Kind::Evento: return QStringLiteral("Evento cadastrado com sucesso.");
     case Kind::Veiculo: return QStringLiteral("Veiculo cadastrado com sucesso.");
     case Kind::Resultado: return QStringLiteral("Resultado cadastrado com sucesso.");
+    case Kind::AreaRodada: return QStringLiteral("Área de Rodada cadastrada com sucesso.");
+    case Kind::DueloDecisao: return QStringLiteral("Decisão de Duelo cadastrada com sucesso.");
+    case Kind::FilaPista: return QStringLiteral("Fila cadastrada com sucesso.");
     }
     return QString();
 }
@@ -81,6 +91,9 @@ QString existeMessage(const WebRecord &r)
     case Kind::Evento: return QStringLiteral("Evento ja existe no sistema web.");
     case Kind::Veiculo: return QStringLiteral("Veiculo ja existe no sistema web. ") + r.placa;
     case Kind::Resultado: return QStringLiteral("Resultado ja existe no sistema web.");
+    case Kind::AreaRodada: return QStringLiteral("Área de Rodada ja existe no sistema web.");
+    case Kind::DueloDecisao: return QStringLiteral("Decisão de Duelo ja existe no sistema web.");
+    case Kind::FilaPista: return QStringLiteral("Fila ja existe no sistema web.");
     }
     return QString();
 }
@@ -93,6 +106,9 @@ QString skippedMessage(const WebRecord &r)
     case Kind::Evento: return QString();
     case Kind::Veiculo: return QStringLiteral("Veiculo ja cadastrado sistema web.");
     case Kind::Resultado: return QStringLiteral("Resultado ja cadastrado sistema web.");
+    case Kind::AreaRodada: return QStringLiteral("Área de Rodada ja cadastrada sistema web.");
+    case Kind::DueloDecisao: return QStringLiteral("Decisão de Duelo ja cadastrada sistema web.");
+    case Kind::FilaPista: return QStringLiteral("Fila ja cadastrada sistema web.");
     }
     return QString();
 }
@@ -272,6 +288,9 @@ QString tabela(Kind kind)
     case Kind::Evento: return QStringLiteral("evento");
     case Kind::Veiculo: return QStringLiteral("veiculo");
     case Kind::Resultado: return QStringLiteral("resultados");
+    case Kind::AreaRodada: return QStringLiteral("area_rodada");
+    case Kind::DueloDecisao: return QStringLiteral("duelo_decisao");
+    case Kind::FilaPista: return QStringLiteral("fila_pista");
     }
     return QString();
 }
@@ -306,6 +325,102 @@ Fields postFields(const WebRecord &r, const QString &controleWeb, const QString 
                {QStringLiteral("ALTERADO"), r.alterado}};
     fields += r.extras;
     return fields;
+}
+
+// ---------------------------------------------------------------- the list
+
+bool soNosso(Kind kind) { return kind == Kind::AreaRodada || kind == Kind::DueloDecisao || kind == Kind::FilaPista; }
+
+QList<WebRecord> areaRodada(const QSqlDatabase &db, int codEvento, int codCampeonato)
+{
+    const QStringList colunas = rodadas::colunasDaArea();
+    // A column an office's file lacks goes empty: the site reads every one.
+    const QSet<QString> existem = rodadas::colunasDaTabela(db);
+    QStringList lidas;
+    for (const QString &c : colunas)
+        lidas << (existem.contains(c) ? c : QStringLiteral("cast(null as integer)"));
+    return le(db,
+              QStringLiteral("select codigo, cod_evento, web, versao, alterado, %1 from area_rodada where cod_evento=? "
+                             "order by codigo")
+                  .arg(lidas.join(QStringLiteral(", "))),
+              {codEvento}, [codCampeonato, colunas](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::AreaRodada;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(2));
+                  r.rotulo = intValue(q.value(1));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("COD_EVENTO"), intValue(q.value(1))},
+                              {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  for (int i = 0; i < colunas.size(); ++i)
+                      r.fields.append({colunas.at(i), intValue(q.value(5 + i))});
+                  revisao(r, q, 3);
+                  return r;
+              });
+}
+
+QList<WebRecord> decisoes(const QSqlDatabase &db, int codEvento, int codCampeonato)
+{
+    return le(db,
+              QStringLiteral("select codigo, cod_evento, duelo, modo, cod_vencedor, cod_perdedor, web, versao, alterado "
+                             "from duelo_decisao where cod_evento=? order by codigo"),
+              {codEvento}, [codCampeonato](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::DueloDecisao;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(6));
+                  r.rotulo = textValue(q.value(2));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("COD_EVENTO"), intValue(q.value(1))},
+                              {QStringLiteral("DUELO"), textValue(q.value(2))},
+                              {QStringLiteral("MODO"), textValue(q.value(3))},
+                              {QStringLiteral("COD_VENCEDOR"), intValue(q.value(4))},
+                              {QStringLiteral("COD_PERDEDOR"), intValue(q.value(5))},
+                              {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  revisao(r, q, 7);
+                  return r;
+              });
+}
+
+QList<WebRecord> filaPista(const QSqlDatabase &db, int codEvento, int codCampeonato)
+{
+    return le(db,
+              QStringLiteral("select codigo, cod_evento, cod_categoria_a, placa_a, cod_categoria_b, placa_b, duelo, "
+                             "coalesce(situacao, 'F'), web, versao, alterado from fila_pista where cod_evento=? "
+                             "order by codigo"),
+              {codEvento}, [codCampeonato](const QSqlQuery &q) {
+                  WebRecord r;
+                  r.kind = Kind::FilaPista;
+                  r.codigo = q.value(0).toInt();
+                  r.marcado = ehMarcado(q.value(8));
+                  r.rotulo = QStringLiteral("#%1 x #%2").arg(textValue(q.value(3)), textValue(q.value(5)));
+                  r.fields = {{QStringLiteral("CODIGO"), intValue(q.value(0))},
+                              {QStringLiteral("COD_EVENTO"), intValue(q.value(1))},
+                              {QStringLiteral("COD_CATEGORIA_A"), intValue(q.value(2))},
+                              {QStringLiteral("PLACA_A"), textValue(q.value(3))},
+                              {QStringLiteral("COD_CATEGORIA_B"), intValue(q.value(4))},
+                              {QStringLiteral("PLACA_B"), textValue(q.value(5))},
+                              {QStringLiteral("DUELO"), textValue(q.value(6))},
+                              {QStringLiteral("SITUACAO"), textValue(q.value(7))},
+                              {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
+                  revisao(r, q, 9);
+                  return r;
+              });
+}
+
+int pendentesNossos(const QSqlDatabase &db, int codEvento)
+{
+    store::Transacao t(db);
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("select "
+                                             "(select count(*) from area_rodada where cod_evento=? and web is distinct from 'S') + "
+                                             "(select count(*) from duelo_decisao where cod_evento=? and web is distinct from 'S') + "
+                                             "(select count(*) from fila_pista where cod_evento=? and web is distinct from 'S') "
+                                             "from rdb$database"),
+                              {codEvento, codEvento, codEvento});
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    t.commit();
+    return n;
 }
 
 }  // namespace web

@@ -11,7 +11,9 @@
 namespace web {
 
 struct WebRecord {
-    enum class Kind { Campeonato, Categoria, Evento, Veiculo, Resultado };
+    enum class Kind { Campeonato, Categoria, Evento, Veiculo, Resultado,
+                      // Our own site's alone: the list, its W.O. and hand decisions, the call list.
+                      AreaRodada, DueloDecisao, FilaPista };
     Kind kind = Kind::Campeonato;
     int codigo = 0;
     bool marcado = false;   // WEB = "S": already on the site
@@ -40,6 +42,16 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato);
 QList<WebRecord> evento(const QSqlDatabase &db, int codEvento);
 QList<WebRecord> veiculos(const QSqlDatabase &db, int codCampeonato);
 QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeonato);
+
+// The event's list (its round area row), the notes of duels decided by W.O.
+// or by hand, and its call list with every pair's state. Only our own site
+// takes them (soNosso).
+QList<WebRecord> areaRodada(const QSqlDatabase &db, int codEvento, int codCampeonato);
+QList<WebRecord> decisoes(const QSqlDatabase &db, int codEvento, int codCampeonato);
+QList<WebRecord> filaPista(const QSqlDatabase &db, int codEvento, int codCampeonato);
+bool soNosso(WebRecord::Kind kind);
+// How many of those the event has not marked yet.
+int pendentesNossos(const QSqlDatabase &db, int codEvento);
 
 // The organizer's account on the site (first organizer row); empty when none.
 QString controleWeb(const QSqlDatabase &db);

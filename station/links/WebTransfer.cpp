@@ -24,6 +24,9 @@ QString nomeDoRegistro(const WebRecord &r)
     case WebRecord::Kind::Evento: return QStringLiteral("Evento %1").arg(r.codigo);
     case WebRecord::Kind::Veiculo: return QStringLiteral("Veiculo %1 (%2)").arg(r.codigo).arg(r.rotulo);
     case WebRecord::Kind::Resultado: return QStringLiteral("Resultado %1").arg(r.codigo);
+    case WebRecord::Kind::AreaRodada: return QStringLiteral("Área de Rodada %1").arg(r.codigo);
+    case WebRecord::Kind::DueloDecisao: return QStringLiteral("Decisão de Duelo %1 (%2)").arg(r.codigo).arg(r.rotulo);
+    case WebRecord::Kind::FilaPista: return QStringLiteral("Fila %1 (%2)").arg(r.codigo).arg(r.rotulo);
     }
     return QString();
 }
@@ -237,6 +240,12 @@ void WebTransfer::checked(const SiteReply &r)
 void WebTransfer::postRecord()
 {
     const WebRecord &rec = m_records.at(m_index);
+    if (soNosso(rec.kind) && !m_nosso) {
+        // Another site has no place for it: it stays due for our own.
+        emit status(nomeDoRegistro(rec) + QStringLiteral(": não enviado, só o site de resultados da Velarda o recebe."));
+        nextRecord();
+        return;
+    }
     emit answer(QString());
     emit status(startMessage(rec));
     const Fields fields = postFields(rec, m_controle, m_nosso ? m_identidade : QString());

@@ -193,6 +193,8 @@ void TestRounds::pairsThatCannotBeSetUpAreNamed()
                {f.camp});
     f.t.db().close();
     f.t.db().open();
+    // The publication trigger names every column: an older file had none.
+    f.exec("drop trigger tpv_area_rodada");
     f.exec("alter table area_rodada drop venc_rod1_18x19");
     f.dm->database().close();
     f.dm->database().open();

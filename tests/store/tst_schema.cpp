@@ -62,6 +62,7 @@ private slots:
     void checkReportsDamage();
     void demoSeedHasWhatTheOfficeNeeds();
     void olderFileGetsTheNewColumns();
+    void olderFileGetsTheNewTables();
 };
 
 void TestSchema::createMakesEveryTableAndColumn()
@@ -75,8 +76,8 @@ void TestSchema::createMakesEveryTableAndColumn()
                                                           "RDB$RELATION_NAME = ?"), {table.name}).toInt();
         QCOMPARE(columns, table.columns.size() + publicacao::colunasRevisao(table.name).size());
     }
-    // The bracket code builds these names at run time.
-    QCOMPARE(schema::table(QStringLiteral("AREA_RODADA"))->columns.size(), 198);
+    // The bracket code builds these names at run time (and WEB, for the site).
+    QCOMPARE(schema::table(QStringLiteral("AREA_RODADA"))->columns.size(), 199);
     for (const char *name : {"INI_1", "ROD4_20", "FIM_20", "VENC_ROD1_2X3", "VENC_ROD1_18X19", "VENC_ROD3_10X11",
                              "VENC_ROD2_1X2", "VENC_ROD4_19X20", "PERD_ROD1_2X3", "PERD_ROD3_18X19",
                              "PERD_ROD2_1X2", "PERD_ROD4_19X20"})
@@ -334,6 +335,39 @@ void TestSchema::olderFileGetsTheNewColumns()
     QCOMPARE(schema::acrescentaColunas(t.db()), QStringList{QStringLiteral("RESULTADOS.COD_RESULTADO")});
     QCOMPARE(schema::checkDatabase(t.db()), QStringList());
     QCOMPARE(schema::acrescentaColunas(t.db()), QStringList());
+}
+
+// A file from before the call list and the duel notes (or with the call
+// list an earlier build made on first use, without its state): the opening
+// makes what lacks, the check passes, and the revisions follow.
+void TestSchema::olderFileGetsTheNewTables()
+{
+    TestDatabase t;
+    QVERIFY2(t.isValid(), qPrintable(t.error()));
+    for (const char *sql : {"DROP TRIGGER TPV_FILA_PISTA", "DROP TRIGGER TPV_DUELO_DECISAO",
+                            "DROP TRIGGER TPV_AREA_RODADA", "DROP TABLE DUELO_DECISAO",
+                            "ALTER TABLE FILA_PISTA DROP SITUACAO, DROP WEB, DROP VERSAO, DROP ALTERADO",
+                            "ALTER TABLE AREA_RODADA DROP WEB, DROP VERSAO, DROP ALTERADO"})
+        QVERIFY2(run(t.db(), QLatin1String(sql)), sql);
+    QVERIFY(run(t.db(), QStringLiteral("INSERT INTO FILA_PISTA (COD_EVENTO, PLACA_A) VALUES (1, '12')")));
+    QCOMPARE(schema::checkDatabase(t.db()).size(), 4);
+
+    QCOMPARE(schema::acrescentaColunas(t.db()),
+             (QStringList{"DUELO_DECISAO", "AREA_RODADA.WEB", "FILA_PISTA.SITUACAO", "FILA_PISTA.WEB"}));
+    QCOMPARE(schema::checkDatabase(t.db()), QStringList());
+    QCOMPARE(schema::acrescentaColunas(t.db()), QStringList());
+    publicacao::garante(t.db());
+    // The pair typed before the upgrade still waits, and is due for the site.
+    QCOMPARE(scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM FILA_PISTA WHERE COALESCE(SITUACAO, 'F') = 'F' "
+                                           "AND WEB IS DISTINCT FROM 'S'")).toInt(),
+             1);
+    QVERIFY(run(t.db(), QStringLiteral("INSERT INTO DUELO_DECISAO (COD_EVENTO, DUELO, MODO) VALUES (1, 'ROD1 2X3', "
+                                       "'WO')")));
+    QVERIFY(run(t.db(), QStringLiteral("UPDATE FILA_PISTA SET WEB = 'S'")));
+    QVERIFY(run(t.db(), QStringLiteral("UPDATE FILA_PISTA SET SITUACAO = 'S'")));
+    QCOMPARE(scalar(t.db(), QStringLiteral("SELECT WEB || VERSAO FROM FILA_PISTA")).toString(), QStringLiteral("N2"));
+    QCOMPARE(scalar(t.db(), QStringLiteral("SELECT CODIGO || WEB || VERSAO FROM DUELO_DECISAO")).toString(),
+             QStringLiteral("1N1"));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -105,8 +105,17 @@ QByteArray LiveFeed::estado() const
                                      {QStringLiteral("evento"), r.evento},
                                      {QStringLiteral("local"), r.local},
                                      {QStringLiteral("fase"), r.fase},
-                                     {QStringLiteral("lanes"), QJsonArray{pista(r.lanes[0]), pista(r.lanes[1])}}})
+                                     {QStringLiteral("lanes"), QJsonArray{pista(r.lanes[0]), pista(r.lanes[1])}},
+                                     {QStringLiteral("fila"), m_fila}})
         .toJson(QJsonDocument::Compact);
+}
+
+void LiveFeed::defineFila(const QJsonArray &fila)
+{
+    if (fila == m_fila)
+        return;
+    m_fila = fila;
+    difunde();
 }
 
 void LiveFeed::difunde()

@@ -7,6 +7,7 @@
 #include "RaceBoard.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -31,6 +32,8 @@ public:
     // station counts as there while relayed posts keep coming.
     void alimenta(const QByteArray &bytes);
     static constexpr int kSilencioMs = 15000;
+    // The next pairs of the published call list ("fila" of the picture).
+    void defineFila(const QJsonArray &fila);
 
 signals:
     // Bytes as read from the hub, for a relay to a hosted site.
@@ -51,6 +54,7 @@ private:
     HubStream m_streamRelayado;
     QTimer m_silencio;  // runs while relayed posts keep coming
     RaceBoard m_quadro;
+    QJsonArray m_fila;
     qint64 m_versao = 0;  // raised at every change: a page keeps the newest picture
 };
 

@@ -1,5 +1,7 @@
 #include "SitePosts.h"
 
+#include "SiteChave.h"
+
 #include "Formats.h"
 #include "Win1252.h"
 
@@ -92,7 +94,8 @@ QVariant nulo(Tipo t)
 
 const QList<Especie> &especies()
 {
-    static const QList<Especie> lista = {
+    // Our own stations' list and call list after the design's five.
+    static const QList<Especie> lista = QList<Especie>{
         {"/server/cad_campeonato.php", "campeonato",
          {inteiro("CODIGO", true), texto("CAMPEONATO"), texto("DETALHES"), texto("BONUS"), texto("TEMPO_MINIMO"),
           texto("JEEP"), texto("PATROCINADOR")},
@@ -117,7 +120,7 @@ const QList<Especie> &especies()
           real("TPISTA"), real("TFINAL"), real("TPES"), real("T50"), real("TBONUS"), real("TPENALIZACAO"),
           real("TVEL_FINAL"), real("T100"), inteiro("COD_CAMPEONATO", true)},
          {alterado(), texto("MOTIVO")}},
-    };
+    } + chave::especies();
     return lista;
 }
 

@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "ErrorHook.h"
+#include "SiteChave.h"
 #include "SiteJson.h"
 #include "SitePages.h"
 #include "Win1252.h"
@@ -110,6 +111,7 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
     }
     if (m_cluster.liga(m_banco.db())) {
         connect(&m_cluster, &SiteCluster::mudou, this, [this](int conta) { m_cache.muda(conta); });
+        connect(&m_cluster, &SiteCluster::mudou, this, &SiteServer::atualizaFila);
         // The process that follows the hub speaks for the live page; the others pass it on.
         if (opcoes.hubHost.isEmpty())
             connect(&m_cluster, &SiteCluster::quadro, this, &SiteServer::mostraAoVivo);
@@ -119,6 +121,7 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
     m_favicon = guardavel(feita("image/svg+xml", recurso("favicon.svg")));
     m_paginaAoVivo = guardavel(html(pagina::aoVivo()));
     m_naoAchada = guardavel(html(pagina::naoAchado(QStringLiteral("Página não encontrada")), 404));
+    atualizaFila();
     publicaAoVivo();
 
     HttpServer::Config c;
@@ -149,6 +152,16 @@ void SiteServer::publicaAoVivo()
     if (!m_opcoes.hubHost.isEmpty())
         m_cluster.aoVivo(estado);
     mostraAoVivo(estado);
+}
+
+void SiteServer::atualizaFila()
+{
+    try {
+        m_aoVivo.defineFila(chave::filaAoVivo(m_banco.db()));
+    } catch (const VelardaError &ex) {
+        // The pairs shown stay until the next post reads them again.
+        qWarning("%s", qPrintable(ex.message()));
+    }
 }
 
 void SiteServer::mostraAoVivo(const QByteArray &estado)
@@ -337,6 +350,8 @@ Resposta SiteServer::recebe(const Pedido &req)
             const int fonte = m_banco.fonte(numeroConta, r.base);
             m_cache.muda(fonte);
             m_cluster.postou(fonte);
+            if (QLatin1String(r.especie->tabela) == QLatin1String("fila_pista"))
+                atualizaFila();
             return texto(res == SiteStore::Resultado::Novo ? QStringLiteral("ok") : QStringLiteral("existe"));
         } catch (const VelardaError &ex) {
             qWarning("%s", qPrintable(ex.message()));

@@ -68,6 +68,8 @@ private:
     Resposta naLoja(const std::function<Resposta()> &f);
     void publicaAoVivo();
     void mostraAoVivo(const QByteArray &estado);
+    // The call list the live page shows, read again after a post of it.
+    void atualizaFila();
 
     Opcoes m_opcoes;
     SiteStore m_banco;

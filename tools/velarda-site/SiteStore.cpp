@@ -1,6 +1,7 @@
 #include "SiteStore.h"
 
 #include "RunTimes.h"
+#include "SiteChave.h"
 
 #include "ErrorHook.h"
 #include "SqlExec.h"
@@ -165,6 +166,7 @@ bool SiteStore::abre(const ConfigBanco &config, const QString &nomeConexao, QStr
         }
         for (const char *sql : kTabelas)
             direto(db, QLatin1String(sql));
+        chave::criaTabelas(db);
         {
             // All of the upgrade or none: a half-renamed site would lose its addresses.
             store::Transacao t(db);

@@ -7,6 +7,7 @@
 #include "Connection.h"
 #include "ErrorHook.h"
 #include "Publicacao.h"
+#include "Schema.h"
 #include "SqlExec.h"
 #include "TerminationSignals.h"
 #include "WebRecords.h"
@@ -23,7 +24,8 @@ const char kUso[] =
     "Uso: velarda-site-publica BANCO http://host:porta\n"
     "Envia ao site de resultados (velarda-site) todo o banco de uma estação, registro a\n"
     "registro, como a janela \"Web\" da estação: campeonatos, categorias, eventos,\n"
-    "pilotos e largadas. BANCO é o arquivo VORDALE.FDB ou servidor:/pasta/VORDALE.FDB.\n"
+    "pilotos, largadas, chaveamentos e filas de chamada. BANCO é o arquivo\n"
+    "VORDALE.FDB ou servidor:/pasta/VORDALE.FDB.\n"
     "\n"
     "  -h, --help  mostra esta ajuda\n"
     "  --version   mostra a versão\n";
@@ -52,7 +54,9 @@ int main(int argc, char **argv)
         banco = QFileInfo(banco).absoluteFilePath();
     try {
         QSqlDatabase db = store::openDatabase(banco, conexao);
-        // A file of an older station gets its revisions and identity first.
+        // A file of an older station gets the tables added since, its
+        // revisions and identity first.
+        schema::acrescentaColunas(db);
         publicacao::garante(db);
         const QString conta = web::controleWeb(db);
         QList<QPair<int, int>> eventos;  // championship, event
@@ -73,6 +77,9 @@ int main(int argc, char **argv)
         // Everything goes, marked or not: a new site must get what an older one
         // already holds, and answers "existe" for what it has.
         auto envia = [&](QList<web::WebRecord> registros) {
+            // An empty list finishes inside start(), before the loop could wait for it.
+            if (registros.isEmpty())
+                return;
             for (web::WebRecord &r : registros)
                 r.marcado = false;
             web::WebTransfer t(conexao);
@@ -97,6 +104,8 @@ int main(int argc, char **argv)
         for (const auto &ce : std::as_const(eventos)) {
             envia(web::evento(db, ce.second));
             envia(web::resultados(db, ce.second, ce.first));
+            envia(web::areaRodada(db, ce.second, ce.first) + web::decisoes(db, ce.second, ce.first) +
+                  web::filaPista(db, ce.second, ce.first));
         }
         for (const QString &linha : std::as_const(recusas))
             std::fprintf(stderr, "recusado: %s\n", qPrintable(linha));
