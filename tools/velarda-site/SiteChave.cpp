@@ -153,31 +153,26 @@ Chave le(const QSqlDatabase &db, const EventoPagina &e)
     return c;
 }
 
-Proximo proximo(const Chave &c, int codVeiculo)
+ProximoDuelo proximo(const Chave &c, int codVeiculo)
 {
-    Proximo p;
+    ProximoDuelo p;
     if (!c.achado || codVeiculo <= 0)
         return p;
-    for (int r = 1; r <= rodadas::kRodadas && !p.tem; ++r)
+    for (int r = 1; r <= rodadas::kRodadas; ++r)
         for (const Duelo &d : c.duelos(r))
             if (d.vencedor == 0 && (d.carro1 == codVeiculo || d.carro2 == codVeiculo)) {
-                p.tem = true;
-                p.duelo = d;
+                p.duelo = d.nome;
+                p.rodada = r;
                 p.adversario = d.carro1 == codVeiculo ? d.carro2 : d.carro1;
-                p.carro = c.carros.value(p.adversario);
-                break;
+                const Carro outro = c.carros.value(p.adversario);
+                p.numero = outro.placa;
+                p.piloto = outro.piloto;
+                p.texto = d.nome + QStringLiteral(" contra #") + p.numero;
+                if (!p.piloto.isEmpty())
+                    p.texto += QLatin1Char(' ') + p.piloto;
+                return p;
             }
     return p;
-}
-
-QString textoProximo(const Proximo &p)
-{
-    if (!p.tem)
-        return QString();
-    QString quem = QLatin1Char('#') + p.carro.placa;
-    if (!p.carro.piloto.isEmpty())
-        quem += QLatin1Char(' ') + p.carro.piloto;
-    return p.duelo.nome + QStringLiteral(" contra ") + quem;
 }
 
 QJsonArray filaAoVivo(const QSqlDatabase &db)

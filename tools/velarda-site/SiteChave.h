@@ -51,15 +51,7 @@ Chave le(const QSqlDatabase &db, const EventoPagina &e);
 bool temChave(const QSqlDatabase &db, int fonte, int codEvento);
 
 // The car's first undecided duel of the list, and its opponent.
-struct Proximo {
-    bool tem = false;
-    Duelo duelo;
-    int adversario = 0;
-    Carro carro;  // the opponent's
-};
-Proximo proximo(const Chave &c, int codVeiculo);
-// "ROD2 3X4 contra #12 NOME".
-QString textoProximo(const Proximo &p);
+ProximoDuelo proximo(const Chave &c, int codVeiculo);
 
 // The waiting pairs of the event whose call list changed last, for the live
 // page: each {duelo, a: {numero, piloto, categoria}, b: {…}}.

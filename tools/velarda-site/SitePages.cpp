@@ -1,6 +1,7 @@
 #include "SitePages.h"
 
 #include "Formats.h"
+#include "PaginaChave.h"
 #include "Html.h"
 
 #include <QDateTime>
@@ -237,6 +238,10 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
     Html corpo, indice, secoes;
     cabecalhoEvento(corpo, e);
     formBusca(corpo, e, QString());
+    if (e.temChave)
+        corpo.abre("p", {{"class", "chave"}})
+            .el("a", QStringLiteral("Chaveamento"), {{"href", url("/chave", {{"c", n(e.conta)}, {"e", n(e.codigo)}})}})
+            .fecha("p");
     for (const classif::Categoria &cat : categorias) {
         if (cat.veiculos.isEmpty())
             continue;
@@ -312,6 +317,7 @@ QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c)
         if (!s.isEmpty())
             sub += QStringLiteral(" · ") + s;
     h.el("p", sub, {{"class", "sub"}});
+    proximoDuelo(h, e, c.proximo);
     if (!c.detalhes.isEmpty())
         h.el("p", c.detalhes, {{"class", "detalhes"}});
     if (c.corridas.isEmpty())
@@ -369,7 +375,10 @@ QByteArray aoVivo()
            "<div class=\"pistas\">"
            "<section class=\"pista\" id=\"pistaA\"><h2>Esquerda</h2></section>"
            "<section class=\"pista\" id=\"pistaB\"><h2>Direita</h2></section>"
-           "</div><script src=\"/ao-vivo.js\"></script>");
+           "</div>"
+           // The next pairs of the call list, drawn by the script.
+           "<section id=\"fila\" class=\"fila\" hidden></section>"
+           "<script src=\"/ao-vivo.js\"></script>");
     return documento(QStringLiteral("Ao vivo"), h);
 }
 

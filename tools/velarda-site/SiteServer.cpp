@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "ErrorHook.h"
+#include "PaginaChave.h"
 #include "SiteChave.h"
 #include "SiteJson.h"
 #include "SitePages.h"
@@ -269,7 +270,8 @@ Resposta SiteServer::atende(const Pedido &p)
         const QByteArray base = c + '/' + QByteArray::number(conta) + '/' + QByteArray::number(ev);
         if (c == "/evento")
             return pagina(p, base, conta, [this, conta, ev](bool emJson) {
-                const EventoPagina e = m_banco.evento(conta, ev);
+                EventoPagina e = m_banco.evento(conta, ev);
+                e.temChave = e.achado && chave::temChave(m_banco.db(), e.conta, e.codigo);
                 if (!e.achado)
                     return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
                 return html(pagina::evento(e, m_banco.classificacao(e)));
@@ -278,9 +280,10 @@ Resposta SiteServer::atende(const Pedido &p)
             const int v = numero(p, "v");
             return pagina(p, base + '/' + QByteArray::number(v), conta, [this, conta, ev, v](bool emJson) {
                 const EventoPagina e = m_banco.evento(conta, ev);
-                const CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
+                CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
                 if (!car.achado)
                     return naoAchada(emJson, QStringLiteral("Carro não encontrado"));
+                car.proximo = chave::proximo(chave::le(m_banco.db(), e), v);
                 return html(pagina::carro(e, v, car));
             });
         }
@@ -291,6 +294,17 @@ Resposta SiteServer::atende(const Pedido &p)
                 return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
             return html(pagina::busca(e, n, m_banco.busca(e, n)));
         });
+    }
+    if (c == "/chave") {
+        const int conta = numero(p, "c"), ev = numero(p, "e");
+        return pagina(p, "/chave/" + QByteArray::number(conta) + '/' + QByteArray::number(ev), conta,
+                      [this, conta, ev](bool emJson) {
+                          const EventoPagina e = m_banco.evento(conta, ev);
+                          const chave::Chave ch = e.achado ? chave::le(m_banco.db(), e) : chave::Chave();
+                          if (!ch.achado)
+                              return naoAchada(emJson, QStringLiteral("Chaveamento não encontrado"));
+                          return emJson ? json(dados::chave(ch)) : html(pagina::chave(ch));
+                      });
     }
     if (c == "/corrida") {
         const int conta = numero(p, "c"), r = numero(p, "r");

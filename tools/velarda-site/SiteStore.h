@@ -44,6 +44,7 @@ struct CampeonatoResumo {
 };
 struct EventoPagina {
     bool achado = false;
+    bool temChave = false;  // its list (round area) was published: the page links to it
     int conta = 0, codigo = 0, codCampeonato = 0;
     QString campeonato;
     classif::Evento ev;
@@ -56,8 +57,16 @@ struct CarroCorrida : tempos::Tempos {
     QString motivo;    // the race direction's reason for the status
     QList<CarroCorrida> anteriores;  // copies this one replaced, oldest first
 };
+// The car's next duel of the event's list, when it has one to race.
+struct ProximoDuelo {
+    QString duelo;       // "ROD2 3X4"
+    int rodada = 0, adversario = 0;
+    QString numero, piloto;  // the opponent's
+    QString texto;       // "ROD2 3X4 contra #12 NOME"; empty: none
+};
 struct CarroPagina {
     bool achado = false;
+    ProximoDuelo proximo;
     QString placa, veiculo, piloto, cidade, equipe, detalhes;
     QList<CarroCorrida> corridas;
 };

@@ -54,6 +54,30 @@
     else if (p.status === 'Queimou') s.appendChild(el('span', 'selo', 'QUEIMOU'));
     if (p.posicao) s.appendChild(el('span', 'selo', 'Posição: ' + p.posicao));
   }
+  // The next pairs of the published call list, under the pair on the lanes.
+  function fila(pares) {
+    var s = document.getElementById('fila');
+    if (!s) return;
+    s.textContent = '';
+    s.hidden = !pares || !pares.length;
+    if (s.hidden) return;
+    s.appendChild(el('h2', '', 'Na fila'));
+    var lista = el('ol');
+    pares.forEach(function (p) {
+      var li = el('li');
+      var rotulo = p.duelo || [p.a && p.a.categoria, p.b && p.b.categoria].filter(Boolean)
+        .filter(function (c, i, todas) { return todas.indexOf(c) === i; }).join(' · ');
+      if (rotulo) li.appendChild(el('span', 'rotulo', rotulo));
+      [p.a, p.b].forEach(function (c, i) {
+        if (i) li.appendChild(el('span', 'x', '×'));
+        if (!c || !c.numero) { li.appendChild(el('span', '', '—')); return; }
+        li.appendChild(el('b', '', '#' + c.numero));
+        if (c.piloto) li.appendChild(document.createTextNode(' ' + c.piloto));
+      });
+      lista.appendChild(li);
+    });
+    s.appendChild(lista);
+  }
   var fases = {Alinhar: 'ALINHAR', Largada: 'LARGADA', Stop: 'PARADA', Pista_Fechada: 'PISTA FECHADA'};
   var versao = -1;
   function desenha(r) {
@@ -75,6 +99,7 @@
     });
     pista('pistaA', 'Esquerda', r.lanes[0]);
     pista('pistaB', 'Direita', r.lanes[1]);
+    fila(r.fila);
   }
   function liga() {
     var ws = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ao-vivo/ws');
