@@ -2,6 +2,11 @@
 // their verdicts, what it refuses, the public pages, and the live feed from a
 // hub. Every case runs on SQLite and again on a private PostgreSQL cluster.
 
+#include "Connection.h"
+#include "Duelos.h"
+#include "FilaChamada.h"
+#include "Rodadas.h"
+#include "WebAutoPublisher.h"
 #include "WebOffice.h"
 #include "WebRecords.h"
 #include "WebTransfer.h"
@@ -572,6 +577,78 @@ private slots:
         QVERIFY(html.contains("1:05,123"));
         QVERIFY(html.contains("BIA &lt;b&gt;"));
         QVERIFY(html.contains("COPA SÃO JOÃO"));
+    }
+
+    // The list and the call list go by the automatic mode like any record:
+    // the list page fills, a car's page names its next duel, the live state
+    // carries the waiting pairs; a W.O. that overturns a timed duel and a
+    // pair leaving the list (taken on another computer) follow in the next turn.
+    void theListAndTheCallListReachTheSite()
+    {
+        WebOffice o;
+        QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+        QVector<int> c;
+        for (const char *nome : {"ANA", "BIA", "CAIO", "DITO"})
+            c << o.veiculo(QByteArray::number(10 + int(c.size())).constData(), QLatin1String(nome));
+        const QSqlDatabase db = o.t.db();
+        const int linha = rodadas::garanteLinha(db, o.evento);
+        o.exec("update area_rodada set ini_1=?, ini_2=?, ini_3=?, ini_4=? where codigo=?", {c[0], c[1], c[2], c[3], linha});
+        QVERIFY(rodadas::montaEtapa(db, o.camp, o.evento, 1).recusa.isEmpty());
+        rodadas::decideDuelo(db, o.evento, QStringLiteral("ROD1 2X3"), c[1], c[2]);  // BIA on time
+        QVERIFY(rodadas::montaEtapa(db, o.camp, o.evento, 2).recusa.isEmpty());
+        // The registration computer follows the round; the console races its first pair.
+        QSqlDatabase inscricao = store::openDatabase(o.t.path(), QStringLiteral("inscricao"));
+        QCOMPARE(fila::acompanhaRodada(inscricao, o.camp, o.evento), 2);
+        const QVector<fila::Par> pares = fila::lista(db, o.evento);
+        QCOMPARE(pares.size(), 2);
+        QVERIFY(fila::salvou(db, o.evento, pares.first()));
+        rodadas::decideDuelo(db, o.evento, QStringLiteral("ROD2 1X2"), c[0], c[1]);
+
+        site::Opcoes op;
+        op.contas = {QStringLiteral("conta&chave=1")};
+        QVERIFY(sobe(op));
+        web::saveConfig({f->base(), 5, true});
+        web::WebAutoPublisher pub(o.t.connectionName(), [&] { return o.camp; }, [&] { return o.evento; });
+        QSignalSpy turnos(&pub, &web::WebAutoPublisher::turnFinished);
+        pub.loadFromConfig();
+        QVERIFY(turnos.wait(20000));
+        QCOMPARE(pub.pending(), 0);
+        QVERIFY2(pub.recusas().isEmpty(), qPrintable(pub.recusas().join('\n')));
+        QCOMPARE(o.marked("area_rodada") + o.marked("fila_pista"), 3);
+
+        const QString chave = QStringLiteral("/chave?c=1&e=%1").arg(o.evento);
+        QString html = QString::fromUtf8(f->get(chave).corpo);
+        QVERIFY(html.contains(QStringLiteral("<h3>ROD1 2X3<small>no tempo</small></h3><p class=\"c venc\">")));
+        QVERIFY(html.contains(QStringLiteral("<div class=\"duelo pendente\" id=\"rod2-3x4\"><h3>ROD2 3X4<small>a correr")));
+        QVERIFY(f->get(QStringLiteral("/evento?c=1&e=%1").arg(o.evento)).corpo.contains("href=\"/chave?c=1&amp;e="));
+        const QString carro = QStringLiteral("/carro?c=1&e=%1&v=%2").arg(o.evento).arg(c[2]);
+        QVERIFY(QString::fromUtf8(f->get(carro).corpo).contains(QStringLiteral("Próximo duelo: <a href=\"/chave?c=1&amp;e=%1#rod2-3x4\">ROD2 3X4 contra #13 DITO</a>").arg(o.evento)));
+        QJsonArray naFila = QJsonDocument::fromJson(f->get("/ao-vivo/estado").corpo).object().value("fila").toArray();
+        QCOMPARE(naFila.size(), 1);
+        QCOMPARE(naFila.at(0)["duelo"].toString(), QStringLiteral("ROD2 3X4"));
+        QCOMPARE(naFila.at(0)["a"]["numero"].toString(), QStringLiteral("12"));
+        QCOMPARE(naFila.at(0)["b"]["piloto"].toString(), QStringLiteral("DITO"));
+
+        // BIA was absent after all; CAIO wins by W.O. And DITO does not show up:
+        // the pair leaves the list on the registration computer.
+        rodadas::decideDuelo(db, o.evento, QStringLiteral("ROD1 2X3"), c[2], c[1], rodadas::Decisao::WO);
+        rodadas::decideDuelo(db, o.evento, QStringLiteral("ROD2 3X4"), c[2], c[3], rodadas::Decisao::WO);
+        QCOMPARE(fila::acompanhaRodada(inscricao, o.camp, o.evento), 2);
+        pub.runSaved();
+        QVERIFY(turnos.wait(20000));
+        QCOMPARE(pub.pending(), 0);
+        html = QString::fromUtf8(f->get(chave).corpo);
+        QVERIFY(html.contains(QStringLiteral("<h3>ROD1 2X3<small>W.O.</small></h3><p class=\"c\">")));
+        QVERIFY(html.contains(QStringLiteral("<h3>ROD2 3X4<small>W.O.</small></h3><p class=\"c venc\">")));
+        const QJsonObject json = QJsonDocument::fromJson(f->get(chave + "&formato=json").corpo).object();
+        const QJsonObject r1 = json["rodadas"][0]["duelos"][0].toObject();
+        QCOMPARE(r1["vencedor"].toInt(), c[2]);
+        QCOMPARE(r1["decisao"].toString(), QStringLiteral("wo"));
+        QVERIFY(!QString::fromUtf8(f->get(carro).corpo).contains(QStringLiteral("Próximo duelo")));
+        QTRY_VERIFY(QJsonDocument::fromJson(f->get("/ao-vivo/estado").corpo).object().value("fila").toArray().isEmpty());
+        inscricao.close();
+        inscricao = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("inscricao"));
     }
 
     void liveFeedFollowsAWholeRun()
