@@ -10,6 +10,7 @@
 #include "WebOffice.h"
 #include "WebRecords.h"
 #include "WebTransfer.h"
+#include "ChaveFixture.h"
 #include "SiteFixture.h"
 
 #include <QJsonArray>
@@ -577,6 +578,88 @@ private slots:
         QVERIFY(html.contains("1:05,123"));
         QVERIFY(html.contains("BIA &lt;b&gt;"));
         QVERIFY(html.contains("COPA SÃO JOÃO"));
+    }
+
+    // The list's page from our station's posts: every way a duel was decided,
+    // the duels to race, the cars without a duel; a newer revision of the row
+    // replaces the page at once, an older one changes nothing; the call
+    // list's waiting pairs reach the live state and leave it by their state.
+    void theListPageShowsEveryRound()
+    {
+        QVERIFY(sobe());
+        ChaveSemeada s;
+        QVERIFY(semeiaChave(*f, &s));
+        const QString chave = QStringLiteral("/chave?c=%1&e=6").arg(s.c);
+        QString html = QString::fromUtf8(f->get(chave).corpo);
+        for (const char *trecho : {"<h3>ROD1 2X3<small>no tempo</small>", "<h3>ROD1 4X5<small>W.O.</small>",
+                                   "<h3>ROD1 6X7<small>decidido pela direção</small>", "<h3>ROD2 1X2<small>no tempo</small>",
+                                   "Sem duelo nesta rodada: 1°", "<b>#28</b> HUGO</a></p></section>",
+                                   "<section id=\"r3\"><h2>Rodada 3</h2><p class=\"nota\">Ainda não montada.",
+                                   "Ainda não definido"})
+            QVERIFY2(html.contains(QString::fromUtf8(trecho)), trecho);
+        QCOMPARE(html.count(QStringLiteral("class=\"duelo pendente\"")), 3);
+        QCOMPARE(html.count(QStringLiteral("VENCEU")), 4);
+
+        QJsonObject j = QJsonDocument::fromJson(f->get(chave + "&formato=json").corpo).object();
+        QCOMPARE(j["rankInicial"].toArray().size(), 8);
+        QCOMPARE(j["rodadas"][0]["duelos"][1]["decisao"].toString(), QStringLiteral("wo"));
+        QCOMPARE(j["rodadas"][0]["duelos"][2]["decisao"].toString(), QStringLiteral("manual"));
+        QCOMPARE(j["rodadas"][0]["semDuelo"].toArray().size(), 2);
+        QCOMPARE(j["rodadas"][1]["duelos"][0]["vencedor"].toInt(), 200);
+        QCOMPARE(j["rodadas"][1]["duelos"][1]["b"]["piloto"].toString(), QStringLiteral("DITO"));
+        QVERIFY(j["rodadas"][1]["duelos"][1]["vencedor"].isNull());
+        QVERIFY(!j["rodadas"][2]["montada"].toBool());
+        QVERIFY(j["rankFinal"].toArray().isEmpty());
+
+        const auto carro = [&](int v) {
+            return QString::fromUtf8(f->get(QStringLiteral("/carro?c=%1&e=6&v=%2").arg(s.c).arg(v)).corpo);
+        };
+        QVERIFY(carro(201).contains(QStringLiteral(">ROD2 3X4 contra #24 DITO</a>")));
+        QVERIFY(!carro(200).contains(QStringLiteral("Próximo duelo")));
+        QVERIFY(f->get(QStringLiteral("/evento?c=%1&e=6").arg(s.c)).corpo.contains(">Chaveamento</a>"));
+
+        // An event without a list: no link, no page.
+        QCOMPARE(f->posta("/server/cad_evento.php", reg::evento(7, "TREINO", "13/12/2026", 2) + reg::revisao(reg::kBaseA, 1))
+                     .primeira(),
+                 QStringLiteral("ok"));
+        QVERIFY(!f->get(QStringLiteral("/evento?c=%1&e=7").arg(s.c)).corpo.contains("Chaveamento"));
+        QCOMPARE(f->get(QStringLiteral("/chave?c=%1&e=7").arg(s.c)).status, 404);
+        const Resposta semLista = f->get(QStringLiteral("/chave?c=%1&e=7&formato=json").arg(s.c));
+        QCOMPARE(semLista.status, 404);
+        QCOMPARE(QJsonDocument::fromJson(semLista.corpo).object()["erro"].toString(),
+                 QStringLiteral("Chaveamento não encontrado"));
+
+        // DITO wins 3X4 (a correction comes as a newer revision); an older one is no news.
+        QHash<QString, int> l = s.linha;
+        l.insert(QStringLiteral("VENC_ROD2_3X4"), 203);
+        l.insert(QStringLiteral("PERD_ROD2_3X4"), 201);
+        l.insert(QStringLiteral("FIM_1"), 200);
+        QCOMPARE(f->posta("/server/cad_area_rodada.php", reg::area(1, 6, 2, l, 6)).primeira(), QStringLiteral("ok"));
+        QCOMPARE(f->posta("/server/cad_area_rodada.php", reg::area(1, 6, 2, s.linha, 4)).primeira(), QStringLiteral("existe"));
+        html = QString::fromUtf8(f->get(chave).corpo);
+        QCOMPARE(html.count(QStringLiteral("class=\"duelo pendente\"")), 2);
+        QVERIFY(html.contains(QStringLiteral("<section id=\"fim\"><h2>Rank final</h2><ol class=\"rank\"><li>")));
+        QVERIFY(!carro(201).contains(QStringLiteral("Próximo duelo")));
+
+        // The live state: the two pairs waiting, then one when 3X4 leaves the list.
+        QJsonArray naFila = QJsonDocument::fromJson(f->get("/ao-vivo/estado").corpo).object()["fila"].toArray();
+        QCOMPARE(naFila.size(), 2);
+        QCOMPARE(naFila.at(0)["a"]["numero"].toString(), QStringLiteral("22"));
+        QCOMPARE(naFila.at(0)["a"]["piloto"].toString(), QStringLiteral("BIA"));
+        QCOMPARE(naFila.at(0)["a"]["categoria"].toString(), QStringLiteral("LT"));
+        // An open page gets the new list pushed, without asking.
+        QWebSocket ws;
+        QList<QJsonObject> quadros;
+        connect(&ws, &QWebSocket::textMessageReceived, this,
+                [&](const QString &t) { quadros << QJsonDocument::fromJson(t.toUtf8()).object(); });
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ao-vivo/ws").arg(f->server->porta())));
+        QTRY_COMPARE(quadros.size(), 1);
+        QCOMPARE(f->posta("/server/cad_fila_pista.php", reg::fila(2, 6, "22", "24", "ROD2 3X4", "S", 2)).primeira(),
+                 QStringLiteral("ok"));
+        QTRY_COMPARE(quadros.size(), 2);
+        naFila = quadros.last()["fila"].toArray();
+        QCOMPARE(naFila.size(), 1);
+        QCOMPARE(naFila.at(0)["duelo"].toString(), QStringLiteral("ROD2 5X6"));
     }
 
     // The list and the call list go by the automatic mode like any record:

@@ -2,6 +2,7 @@
 // Chromium reads them from the site in this process. With VELARDA_SITE_SHOTS
 // set to a folder, the screenshots are kept there (the README's pictures).
 
+#include "ChaveFixture.h"
 #include "SiteFixture.h"
 
 #include <QImage>
@@ -75,6 +76,48 @@ private slots:
         foto("/", "inicio");
         foto("/evento?c=1&e=5", "classificacao");
         foto("/carro?c=1&e=5&v=100", "carro");
+    }
+
+    // The list on a phone, and the call list under the pair on the lanes,
+    // drawn again when a post of it arrives.
+    void listAndCallListOnAPhone()
+    {
+        ChaveSemeada s;
+        QVERIFY(semeiaChave(*f, &s));
+        const QString chave = QStringLiteral("/chave?c=%1&e=6").arg(s.c);
+        const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + chave}));
+        QVERIFY2(dom.contains("<h3>ROD1 4X5<small>W.O.</small></h3>"), qPrintable(dom.left(800)));
+        QCOMPARE(dom.count("class=\"duelo pendente\""), 3);
+        foto(chave, QStringLiteral("chave"));
+        const QString carro = QString::fromUtf8(
+            chromium({QStringLiteral("--dump-dom"), f->base() + QStringLiteral("/carro?c=%1&e=6&v=201").arg(s.c)}));
+        QVERIFY(carro.contains("ROD2 3X4 contra #24 DITO"));
+
+        QTcpServer hub;
+        QVERIFY(hub.listen(QHostAddress::LocalHost, 0));
+        f.reset();
+        f = std::make_unique<SiteFixture>();
+        site::Opcoes o;
+        o.hubHost = QStringLiteral("127.0.0.1");
+        o.hubPorta = hub.serverPort();
+        QVERIFY(f->sobe(0, {}, o));
+        QVERIFY(semeiaChave(*f, &s));
+        QTRY_VERIFY(hub.hasPendingConnections());
+        QTcpSocket *estacao = hub.nextPendingConnection();
+        estacao->write(corridaNoHub());
+        estacao->flush();
+        QTRY_VERIFY(f->server->aoVivo().estado().contains("\"vencedor\":true"));
+        const QStringList espera{QStringLiteral("--virtual-time-budget=3000")};
+        QString vivo = QString::fromUtf8(chromium(espera + QStringList{QStringLiteral("--dump-dom"), f->base() + "/ao-vivo"}));
+        QVERIFY2(vivo.contains("<h2>Na fila</h2>"), qPrintable(vivo.right(1500)));
+        QVERIFY(vivo.indexOf("#22") < vivo.indexOf("#25"));
+        foto(QStringLiteral("/ao-vivo#fila"), QStringLiteral("ao-vivo-fila"), espera);
+        // 3X4 raced: the page draws the one pair left.
+        QCOMPARE(f->posta("/server/cad_fila_pista.php", reg::fila(2, 6, "22", "24", "ROD2 3X4", "S", 2)).primeira(),
+                 QStringLiteral("ok"));
+        vivo = QString::fromUtf8(chromium(espera + QStringList{QStringLiteral("--dump-dom"), f->base() + "/ao-vivo"}));
+        QVERIFY(!vivo.contains("#22"));
+        QVERIFY(vivo.contains("#25"));
     }
 
     void livePageShowsARunFromTheHub()

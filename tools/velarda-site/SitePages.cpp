@@ -377,7 +377,7 @@ QByteArray aoVivo()
            "<section class=\"pista\" id=\"pistaB\"><h2>Direita</h2></section>"
            "</div>"
            // The next pairs of the call list, drawn by the script.
-           "<section id=\"fila\" class=\"fila\" hidden></section>"
+           "<section id=\"fila\" class=\"fila\"></section>"
            "<script src=\"/ao-vivo.js\"></script>");
     return documento(QStringLiteral("Ao vivo"), h);
 }
