@@ -66,6 +66,15 @@ struct Coluna {
 const Coluna kNovasColunas[] = {
     {"campeonato", "larg_lancada", "varchar(1)"},
     {"resultados", "motivo", "varchar(255)"},
+    // The slip's labels, dial-ins and handicap classes.
+    {"evento", "comprimento_pista", "integer"},
+    {"evento", "parcial01", "integer"},
+    {"evento", "parcial02", "integer"},
+    {"evento", "parcial03", "integer"},
+    {"categoria", "tree_mode", "integer"},
+    {"categoria", "dial_auto", "varchar(1)"},
+    {"resultados", "dial", "double precision"},
+    {"resultados_anterior", "dial", "double precision"},
 };
 const Coluna kColunasVersao[] = {
     {nullptr, "versao", "integer"},
