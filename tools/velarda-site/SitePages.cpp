@@ -1,5 +1,7 @@
 #include "SitePages.h"
 
+#include "PaginaComum.h"
+
 #include "Formats.h"
 #include "Html.h"
 
@@ -9,7 +11,8 @@
 
 namespace site::pagina {
 
-namespace {
+// The pieces every page is made of, shared with the pages kept in files of their own.
+namespace comum {
 
 using Params = QList<QPair<QString, QString>>;
 
@@ -163,8 +166,10 @@ void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
         .abre("p", {{"class", "total"}})
         .texto(totalDaCorrida(r) + QLatin1Char(' '))
         .el("small", r.status)
-        .fecha("p")
-        .abre("dl");
+        .fecha("p");
+    if (r.vale)
+        h.el("p", kVale, {{"class", "vale"}});
+    h.abre("dl");
     const QList<QPair<QString, QString>> valores{
         {QStringLiteral("Reação"), tempo(r.reacao)},  {QStringLiteral("60 pés"), tempo(r.tpes)},
         {QStringLiteral("Parcial 1"), tempo(r.t50)}, {QStringLiteral("Parcial 2"), tempo(r.t100)},
@@ -176,12 +181,14 @@ void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
     if (r.anteriores.isEmpty() && !r.motivo.isEmpty())
         h.abre("p", {{"class", "motivo"}}).texto(QStringLiteral("Motivo: ")).texto(r.motivo).fecha("p");
     correcoes(h, r);
-    if (ligaCorrida && !r.anteriores.isEmpty())
-        h.abre("p").el("a", QStringLiteral("Página desta passada"), {{"href", urlCorrida(conta, r.codigo)}}).fecha("p");
+    if (ligaCorrida)
+        h.abre("p").el("a", QStringLiteral("Folha de tempos desta passada"), {{"href", urlCorrida(conta, r.codigo)}}).fecha("p");
     h.fecha("article");
 }
 
-}  // namespace
+}  // namespace comum
+
+using namespace comum;
 
 QString tempo(const QVariant &v)
 {
@@ -299,42 +306,6 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
                                       "anterior. Resultados extra-oficiais, sujeitos a desclassificação."),
              {{"class", "nota"}});
     return documento(e.ev.evento, corpo.junta(secoes));
-}
-
-QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c)
-{
-    Q_UNUSED(codVeiculo);
-    Html h;
-    h.abre("p", {{"class", "sub"}}).el("a", e.ev.evento, {{"href", urlEvento(e.conta, e.codigo)}}).fecha("p");
-    h.el("h1", QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto);
-    QString sub = c.veiculo;
-    for (const QString &s : {c.cidade, c.equipe})
-        if (!s.isEmpty())
-            sub += QStringLiteral(" · ") + s;
-    h.el("p", sub, {{"class", "sub"}});
-    if (!c.detalhes.isEmpty())
-        h.el("p", c.detalhes, {{"class", "detalhes"}});
-    if (c.corridas.isEmpty())
-        h.el("p", QStringLiteral("Nenhuma passada neste evento."));
-    for (const CarroCorrida &r : c.corridas)
-        artigo(h, e.conta, r, true);
-    return documento(QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto, h);
-}
-
-QByteArray corrida(const CorridaPagina &c)
-{
-    const EventoPagina &e = c.evento;
-    Html h;
-    h.abre("p", {{"class", "sub"}})
-        .el("a", e.ev.evento, {{"href", urlEvento(e.conta, e.codigo)}})
-        .texto(QStringLiteral(" · "))
-        .el("a", QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto,
-            {{"href", urlCarro(e.conta, e.codigo, c.corrida.codVeiculo)}})
-        .fecha("p");
-    h.el("h1", QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto);
-    h.el("p", c.veiculo, {{"class", "sub"}});
-    artigo(h, e.conta, c.corrida, false);
-    return documento(QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto, h);
 }
 
 QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados)
