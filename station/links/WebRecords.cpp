@@ -152,7 +152,7 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
 {
     return le(db,
-              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado "
+              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado, "
                              "comprimento_pista, parcial01, parcial02, parcial03 from evento where codigo=?"),
               {codEvento}, [](const QSqlQuery &q) {
                   WebRecord r;
