@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace site::pagina {
@@ -87,6 +88,14 @@ QString totalDaCorrida(const CarroCorrida &r)
     if (r.status == QLatin1String("Queimou"))
         return QStringLiteral("QUEIMOU");
     return tempo(r.tfinal);
+}
+
+// A handicap class ranks as any other; beside each car, the delay its best
+// run raced with and that run's time counted with it.
+QString handicapDoMelhor(const classif::Veiculo &v)
+{
+    const double dial = v.melhorDial.isNull() ? 0.0 : v.melhorDial.toDouble();
+    return QStringLiteral("Dial ") + tempo(dial) + QStringLiteral(" · com atraso ") + tempo(v.valor + dial);
 }
 
 QString quando(const QString &alterado)
@@ -283,6 +292,8 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
                 secoes.texto(tempo(v.valor))
                     .el("small", QStringLiteral("R ") + tempo(v.melhorReacao) + QStringLiteral(" + P ") +
                                      tempo(v.melhorPista));
+                if (cat.handicap)
+                    secoes.el("small", handicapDoMelhor(v), {{"class", "dial"}});
             }
             secoes.fecha("td")
                 .abre("td", {{"class", "d"}})
@@ -305,6 +316,12 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
                      : QStringLiteral("Classificação por tempo total (R+P). Dif.: para o líder e, abaixo, para o "
                                       "anterior. Resultados extra-oficiais, sujeitos a desclassificação."),
              {{"class", "nota"}});
+    if (!lancada && std::any_of(categorias.cbegin(), categorias.cend(),
+                                [](const classif::Categoria &c) { return c.handicap && !c.veiculos.isEmpty(); }))
+        corpo.el("p", QStringLiteral("Handicap: classificação pelo tempo total, como nas demais categorias. Dial: "
+                                     "o atraso da árvore na melhor passada; com atraso: o total somado a ele, "
+                                     "que decide o duelo."),
+                 {{"class", "nota"}});
     return documento(e.ev.evento, corpo.junta(secoes));
 }
 
