@@ -47,7 +47,7 @@ void corridas(Html &h, const EventoPagina &e, const CarroPagina &c)
     if (c.corridas.isEmpty())
         h.el("p", QStringLiteral("Nenhuma passada neste evento."));
     for (const CarroCorrida &r : c.corridas)
-        artigo(h, e.conta, r, true);
+        artigo(h, e, r, true);
 }
 
 // The best value of each event as a line over the events, oldest on the
@@ -114,10 +114,11 @@ void historico(Html &h, const EventoPagina &e, int codVeiculo, const CarroPagina
         h.abre("li")
             .abre("a", {{"href", urlCarro(e.conta, ev.codEvento, codVeiculo)}})
             .el("b", ev.evento)
-            .el("span", fmt::dateForm(ev.data) + QStringLiteral(" · ") + ev.melhor.categoria)
+            .el("span", fmt::dateForm(ev.data) + QStringLiteral(" · ") + ev.melhor.categoria +
+                            QStringLiteral(" · Melhor: ") + valorHistorico(c, ev.valor))
             .fecha("a")
-            .texto(QStringLiteral("Melhor: ") + valorHistorico(c, ev.valor) + QLatin1Char(' '))
-            .el("a", QStringLiteral("folha de tempos"), {{"href", urlCorrida(e.conta, ev.melhor.codigo)}})
+            .el("a", QStringLiteral("Folha de tempos da melhor"),
+                {{"href", urlCorrida(e.conta, ev.melhor.codigo)}, {"class", "folha"}})
             .fecha("li");
     }
     h.fecha("ol").fecha("section");

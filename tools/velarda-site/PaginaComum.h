@@ -23,7 +23,11 @@ QByteArray documento(const QString &titulo, const Html &corpo);
 QString totalDaCorrida(const CarroCorrida &r);
 // What each correction of the run changed, oldest first; nothing when none.
 void correcoes(Html &h, const CarroCorrida &r);
-// A run's card; with ligaCorrida, a link to its slip.
-void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida);
+// The split captions of the station's tickets: the sensor's distance and
+// "M"; the generic caption when the station sent no distance.
+QString rotuloDistancia(int metros, const QString &semDistancia);
+// A run's card, its splits labelled by the event's distances; with
+// ligaCorrida, a link to its slip.
+void artigo(Html &h, const EventoPagina &e, const CarroCorrida &r, bool ligaCorrida);
 
 }  // namespace site::pagina::comum

@@ -37,12 +37,6 @@ QString comUnidade(const QString &valor, const QString &unidade)
     return valor.isEmpty() ? QString() : valor + QLatin1Char(' ') + unidade;
 }
 
-// The split captions of the station's tickets: the sensor's distance and "M".
-QString rotuloDistancia(int metros, const QString &semDistancia)
-{
-    return metros > 0 ? QString::number(metros) + QLatin1Char('M') : semDistancia;
-}
-
 bool queimou(const CarroCorrida &r) { return r.status == QLatin1String("Queimou"); }
 
 outcome::Lane pista(const CarroCorrida &r)

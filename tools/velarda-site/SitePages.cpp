@@ -161,8 +161,14 @@ void correcoes(Html &h, const CarroCorrida &r)
     h.fecha("div");
 }
 
-void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
+QString rotuloDistancia(int metros, const QString &semDistancia)
 {
+    return metros > 0 ? QString::number(metros) + QLatin1Char('M') : semDistancia;
+}
+
+void artigo(Html &h, const EventoPagina &e, const CarroCorrida &r, bool ligaCorrida)
+{
+    const int conta = e.conta;
     const bool valida = r.status == QLatin1String("Valido");
     h.abre("article", {{"class", valida ? QStringLiteral("passada") : QStringLiteral("passada invalida")},
                        {"id", QStringLiteral("r") + n(r.codigo)}})
@@ -180,9 +186,12 @@ void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
         h.el("p", kVale, {{"class", "vale"}});
     h.abre("dl");
     const QList<QPair<QString, QString>> valores{
-        {QStringLiteral("Reação"), tempo(r.reacao)},  {QStringLiteral("60 pés"), tempo(r.tpes)},
-        {QStringLiteral("Parcial 1"), tempo(r.t50)}, {QStringLiteral("Parcial 2"), tempo(r.t100)},
-        {QStringLiteral("Pista"), tempo(r.tpista)},  {QStringLiteral("Vel. final"), velocidade(r.velFinal)}};
+        {QStringLiteral("Reação"), tempo(r.reacao)},
+        {QStringLiteral("60 pés"), tempo(r.tpes)},
+        {rotuloDistancia(e.parcial01, QStringLiteral("Parcial 1")), tempo(r.t50)},
+        {rotuloDistancia(e.parcial02, QStringLiteral("Parcial 2")), tempo(r.t100)},
+        {rotuloDistancia(e.ev.comprimento, QStringLiteral("Pista")), tempo(r.tpista)},
+        {QStringLiteral("Vel. final"), velocidade(r.velFinal)}};
     for (const auto &v : valores)
         h.abre("div").el("dt", v.first).el("dd", v.second).fecha("div");
     h.fecha("dl");
