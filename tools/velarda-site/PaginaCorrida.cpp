@@ -84,7 +84,7 @@ Folha monta(const CorridaPagina &c)
                 !temAdv ? QString() : queimou(a) ? totalDaCorrida(a) : comUnidade(tempo(a.tfinal), s)};
         f.linhas << l;
     }
-    if (r.handicap) {
+    if (c.handicap) {
         const auto atraso = [](const QVariant &d) { return d.isNull() ? QVariant(0.0) : d; };
         linha(QStringLiteral("Dial-in"), s, c.dialIn, c.adversario.dialIn, tempo);
         linha(QStringLiteral("Atraso na árvore"), s, atraso(r.dial), atraso(a.dial), tempo);
@@ -168,7 +168,7 @@ QByteArray pagina::corrida(const CorridaPagina &c)
     h.fecha("tbody").fecha("table");
     if (f.adversarioQuebrou)
         h.el("p", QStringLiteral("O adversário quebrou o dial-in (breakout)"), {{"class", "nota"}});
-    if (r.handicap)
+    if (c.handicap)
         h.el("p", QStringLiteral("Handicap: o dial-in é o melhor tempo de pista do carro no evento antes desta "
                                  "passada; a árvore segura o carro mais lento pela diferença, e vence quem cruza "
                                  "primeiro contando esse atraso."),
@@ -220,7 +220,7 @@ QJsonObject dados::corrida(const CorridaPagina &c)
         {QStringLiteral("status"), r.status},
         {QStringLiteral("total"), f.linhas.at(6).texto},
         {QStringLiteral("vale"), r.vale},
-        {QStringLiteral("handicap"), r.handicap},
+        {QStringLiteral("handicap"), c.handicap},
         {QStringLiteral("quebrouDial"), f.quebrouDial},
         {QStringLiteral("resultado"), f.resultado},
         {QStringLiteral("vencedor"), f.vencedor},

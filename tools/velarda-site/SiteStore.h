@@ -93,6 +93,8 @@ struct CorridaPagina {
     QString placa, piloto, veiculo;
     CarroCorrida corrida;
     Adversario adversario;
+    // A handicap pair: either class is one, or a lane's tree held a delay.
+    bool handicap = false;
     QVariant dialIn;  // handicap: the car's best track time of the event before this run
 };
 

@@ -73,15 +73,19 @@ void SiteStore::completaCorrida(CorridaPagina &p)
     }
 
     // The dial-in the lane entry gave each car: its best valid track time of
-    // the event saved before this run.
+    // the event raced before the pair (by the day and time stored with it).
+    const QString data = r.data.toString(Qt::ISODate);
+    const QString antes = p.adversario.achado ? std::min(r.hora, p.adversario.corrida.hora) : r.hora;
     const auto dialIn = [&](const CarroCorrida &c) {
         QSqlQuery q = store::exec(db(), QStringLiteral("select min(tpista) from resultados where fonte = ? and cod_evento = ?"
-                                                       " and cod_veiculo = ? and codigo < ? and tpista > 2"
-                                                       " and status = 'Valido' and bateria <> 'T'"),
-                                  {p.evento.conta, c.codEvento, c.codVeiculo, std::min(r.codigo, c.codigo)});
+                                                       " and cod_veiculo = ? and (data < ? or (data = ? and hora < ?))"
+                                                       " and tpista > 2 and status = 'Valido' and bateria <> 'T'"),
+                                  {p.evento.conta, c.codEvento, c.codVeiculo, data, data, antes});
         return q.next() && !q.value(0).isNull() ? QVariant(q.value(0).toDouble()) : QVariant();
     };
-    if (r.handicap) {
+    const CarroCorrida &a = p.adversario.corrida;
+    p.handicap = r.handicap || !r.dial.isNull() || (p.adversario.achado && (a.handicap || !a.dial.isNull()));
+    if (p.handicap) {
         p.dialIn = dialIn(r);
         if (p.adversario.achado)
             p.adversario.dialIn = dialIn(p.adversario.corrida);
