@@ -130,6 +130,7 @@ QJsonValue numero(const QVariant &v) { return v.isNull() ? QJsonValue() : QJsonV
 
 QByteArray pagina::carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c)
 {
+    // The page's sections, top to bottom, each its own piece.
     Html h;
     cabecalho(h, e, c);
     corridas(h, e, c);

@@ -16,6 +16,9 @@ using namespace pagina::comum;
 using pagina::tempo;
 using pagina::velocidade;
 
+// The slip's rows in order; the total is also the slip's headline.
+enum { kReacao, kPes, kParcial1, kParcial2, kPista, kVelocidade, kTotal };
+
 struct Linha {
     QString rotulo, unidade;
     QVariant valor, adversario;  // null: no value
@@ -141,7 +144,7 @@ QByteArray pagina::corrida(const CorridaPagina &c)
                QStringLiteral(" · ") + r.lado)
         .fecha("h2")
         .abre("p", {{"class", "total"}})
-        .texto(f.linhas.at(6).texto + QLatin1Char(' '))
+        .texto(f.linhas.at(kTotal).texto + QLatin1Char(' '))
         .el("small", r.status)
         .fecha("p");
     h.el("p", f.resultado, {{"class", "resultado"}});
@@ -218,7 +221,7 @@ QJsonObject dados::corrida(const CorridaPagina &c)
         {QStringLiteral("bateria"), bateria(r.bateria)},
         {QStringLiteral("lado"), r.lado},
         {QStringLiteral("status"), r.status},
-        {QStringLiteral("total"), f.linhas.at(6).texto},
+        {QStringLiteral("total"), f.linhas.at(kTotal).texto},
         {QStringLiteral("vale"), r.vale},
         {QStringLiteral("handicap"), c.handicap},
         {QStringLiteral("quebrouDial"), f.quebrouDial},

@@ -17,18 +17,19 @@ namespace {
 
 QTime hora(const QString &h) { return QTime::fromString(h, QStringLiteral("hh:mm:ss")); }
 
-// The ranking of these categories of the event, by the station's own rule.
+// The ranking of these categories of the event, by the station's own rule;
+// one category at a time, so a big event reads only the car's classes.
 QList<classif::Categoria> ranking(const QSqlDatabase &db, const EventoPagina &e, const QSet<int> &categorias)
 {
     QList<int> codigos(categorias.cbegin(), categorias.cend());
     std::sort(codigos.begin(), codigos.end());
     QList<classif::Categoria> cats;
     for (int k : codigos) {
-        classif::Categoria c;
-        c.codigo = k;
-        cats << c;
+        QList<classif::Categoria> uma(1);
+        uma[0].codigo = k;
+        classif::carrega(db, e.codigo, 0, e.ev, uma, {QStringLiteral("fonte"), e.conta});
+        cats << uma;
     }
-    classif::carrega(db, e.codigo, 0, e.ev, cats, {QStringLiteral("fonte"), e.conta});
     return cats;
 }
 
