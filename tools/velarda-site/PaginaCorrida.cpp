@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace site {
@@ -22,7 +23,7 @@ enum { kReacao, kPes, kParcial1, kParcial2, kPista, kVelocidade, kTotal };
 struct Linha {
     QString rotulo, unidade;
     QVariant valor, adversario;  // null: no value
-    QString texto, textoAdversario;
+    QString texto, textoAdversario;  // as printed, with the unit
 };
 
 // What the slip shows, in the words and forms the page prints them.
