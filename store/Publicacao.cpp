@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "SqlExec.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
@@ -31,13 +32,15 @@ QVector<Tabela> montaTabelas()
         return Tabela{QString::fromLatin1(nome), QString::fromLatin1(colunas).split(QLatin1Char(','))};
     };
     return {t("CAMPEONATO", "CAMPEONATO,DETALHES,BONUS,TEMPO_MINIMO,JEEP,PATROCINADOR,LARG_LANCADA"),
-            t("CATEGORIA", "SIGLA,CATEGORIA,DESCRICAO,COD_CAMPEONATO,TEMPO_MINIMO"),
-            t("EVENTO", "EVENTO,DATA,LOCAL,COD_CAMPEONATO"),
+            // TREE_MODE and DIAL_AUTO tell the site a handicap class.
+            t("CATEGORIA", "SIGLA,CATEGORIA,DESCRICAO,COD_CAMPEONATO,TEMPO_MINIMO,TREE_MODE,DIAL_AUTO"),
+            // The sensor distances label a run's splits on the site.
+            t("EVENTO", "EVENTO,DATA,LOCAL,COD_CAMPEONATO,COMPRIMENTO_PISTA,PARCIAL01,PARCIAL02,PARCIAL03"),
             t("VEICULO", "PLACA,VEICULO,PILOTO,CIDADE,DETALHES_VEICULO,EQUIPE,EMAIL,CELULAR,COD_CAMPEONATO,CPF,CNH"),
             // SHARKTANK decides whether a run is published at all; MOTIVO is the
             // race direction's reason for its status.
             t("RESULTADOS", "COD_EVENTO,COD_VEICULO,COD_CATEGORIA,LADO_PISTA,VEL_FINAL,STATUS,BATERIA,DATA,HORA,"
-                            "REACAO,TPISTA,TFINAL,TPES,T50,T100,TBONUS,TPENALIZACAO,TVEL_FINAL,SHARKTANK,MOTIVO"),
+                            "REACAO,TPISTA,TFINAL,TPES,T50,T100,TBONUS,TPENALIZACAO,TVEL_FINAL,SHARKTANK,MOTIVO,DIAL"),
             // The list and the call list, for our own site only.
             areaRodada(),
             t("DUELO_DECISAO", "COD_EVENTO,DUELO,MODO,COD_VENCEDOR,COD_PERDEDOR"),
@@ -56,11 +59,13 @@ QList<QPair<QString, QString>> colunasNovas(const Tabela &t)
     return out;
 }
 
+QString mudouSql(const QString &coluna) { return QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(coluna); }
+
 QString gatilhoSql(const Tabela &t)
 {
     QStringList mudou;
     for (const QString &c : t.colunas)
-        mudou << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(c);
+        mudou << mudouSql(c);
     // Marking WEB alone is no change: the station's own mark must not make
     // the record due again.
     return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 10 AS BEGIN "
@@ -92,6 +97,7 @@ QString insereIdentidadeSql(const QString &identidade)
 struct Existente {
     QSet<QString> colunas;
     QSet<QString> gatilhos;
+    QHash<QString, QString> fontes;  // trigger name -> its source
     bool tabelaIdentidade = false;
     bool identidade = false;
 };
@@ -108,11 +114,14 @@ Existente levanta(const QSqlDatabase &db)
             e.tabelaIdentidade = true;
         e.colunas.insert(tabela + QLatin1Char('.') + c.value(1).toString().toUpper());
     }
-    QSqlQuery g = store::exec(db, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
-                                                 "RDB$TRIGGER_NAME STARTING WITH 'TPV_' AND "
+    QSqlQuery g = store::exec(db, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                                 "WHERE RDB$TRIGGER_NAME STARTING WITH 'TPV_' AND "
                                                  "COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"));
-    while (g.next())
-        e.gatilhos.insert(g.value(0).toString().toUpper());
+    while (g.next()) {
+        const QString nome = g.value(0).toString().toUpper();
+        e.gatilhos.insert(nome);
+        e.fontes.insert(nome, QString::fromUtf8(g.value(1).toByteArray()).toUpper());
+    }
     if (e.tabelaIdentidade) {
         QSqlQuery i = store::exec(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(kTabelaIdentidade)));
         e.identidade = i.next() && i.value(0).toInt() > 0;
@@ -130,6 +139,17 @@ bool pronta(const Existente &e, const Tabela &t)
         return false;
     for (const QString &c : t.colunas)
         if (!e.colunas.contains(t.nome + QLatin1Char('.') + c) && c != QLatin1String("MOTIVO"))
+            return false;
+    return true;
+}
+
+// Whether a file's trigger already watches every column of its table: one
+// made by an older build misses the columns published since, and a change
+// of those would never reach the site.
+bool vigia(const QString &fonte, const Tabela &t)
+{
+    for (const QString &c : t.colunas)
+        if (!fonte.contains(mudouSql(c)))
             return false;
     return true;
 }
@@ -195,17 +215,15 @@ void garante(QSqlDatabase &db)
 {
     Existente e = levanta(db);
     QStringList colunas, preenche, gatilhos;
-    int prontas = 0;
     for (const Tabela &t : tabelas()) {
         if (!pronta(e, t))
             continue;
-        ++prontas;
         for (const auto &c : colunasNovas(t))
             if (!e.colunas.contains(t.nome + QLatin1Char('.') + c.first))
                 colunas << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.nome, c.first, c.second);
         if (!e.colunas.contains(t.nome + QStringLiteral(".ALTERADO")))
             preenche << QStringLiteral("UPDATE %1 SET ALTERADO = CURRENT_TIMESTAMP WHERE ALTERADO IS NULL").arg(t.nome);
-        if (!e.gatilhos.contains(nomeGatilho(t)))
+        if (!e.gatilhos.contains(nomeGatilho(t)) || !vigia(e.fontes.value(nomeGatilho(t)), t))
             gatilhos << gatilhoSql(t);
     }
     if (!e.tabelaIdentidade)
@@ -222,7 +240,10 @@ void garante(QSqlDatabase &db)
     } catch (const VelardaError &erro) {
         // Another program may have done the same a moment before.
         e = levanta(db);
-        if (e.identidade && e.gatilhos.size() >= prontas)
+        bool todos = e.identidade;
+        for (const Tabela &t : tabelas())
+            todos = todos && (!pronta(e, t) || vigia(e.fontes.value(nomeGatilho(t)), t));
+        if (todos)
             return;
         throw VelardaError(QStringLiteral("Não foi possível preparar as revisões de publicação do banco de "
                                           "dados: %1")

@@ -79,7 +79,7 @@ void WebAutoPublisher::recount(int codCampeonato, int codEvento)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     int n = pendentes(db, codCampeonato, codEvento);
-    // What only our own site takes counts until a check finds another site.
+    // What only our own site takes counts until a check finds a site that does not.
     if (codEvento > 0 && m_siteNosso != 0)
         n += pendentesNossos(db, codEvento);
     if (n != m_pending) {
@@ -124,7 +124,7 @@ void WebAutoPublisher::turn()
         m_transfer.check(config.endereco, config.tempoLimiteSeg * 1000, [this, config, camp, evento](bool up) {
             m_checking = false;
             if (up)
-                m_siteNosso = m_transfer.nosso() ? 1 : 0;
+                m_siteNosso = m_transfer.nivel() >= nivelDoTipo(WebRecord::Kind::AreaRodada) ? 1 : 0;
             if (!up || !m_enabled || m_paused) {
                 TransferSummary s;
                 s.falhas = up ? 0 : 1;
@@ -161,7 +161,7 @@ void WebAutoPublisher::publish(const WebConfig &config, int camp, int evento)
         if (evento > 0)
             pendente(resultados(db, evento, camp));
         // The list after the runs that decide it; another site gets none of it.
-        if (evento > 0 && m_transfer.nosso()) {
+        if (evento > 0 && m_transfer.nivel() >= nivelDoTipo(WebRecord::Kind::AreaRodada)) {
             pendente(areaRodada(db, evento, camp));
             pendente(decisoes(db, evento, camp));
             pendente(filaPista(db, evento, camp));

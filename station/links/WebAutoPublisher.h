@@ -78,8 +78,8 @@ private:
     QStringList m_recusas;
     int m_eventoDaVez = 0;
     int m_campDaVez = 0;
-    // Whether the last check found our own site: -1 not known yet (its own
-    // records count as due until then), for the address checked.
+    // Whether the last check found a site that takes the list and the call
+    // list: -1 not known yet (they count as due until then), for the address checked.
     int m_siteNosso = -1;
     QString m_enderecoVisto;
 };

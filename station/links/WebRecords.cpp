@@ -141,7 +141,7 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 {
     return le(db,
               QStringLiteral("select codigo, categoria, sigla, descricao, cod_campeonato, tempo_minimo, web, "
-                             "versao, alterado from categoria where cod_campeonato=? order by sigla, codigo"),
+                             "versao, alterado, tree_mode, dial_auto from categoria where cod_campeonato=? order by sigla, codigo"),
               {codCampeonato}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Categoria;
@@ -156,6 +156,11 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
                               {QStringLiteral("TEMPO_MINIMO"), realValue(q.value(5))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
                   revisao(r, q, 7);
+                  // TREE_MODE 2 is a handicap class; DIAL_AUTO says its dial-ins
+                  // come from the cars' best track times.
+                  const bool dialAuto = q.value(10).toString().trimmed().toUpper() == QLatin1String("S");
+                  r.extras = {{QStringLiteral("TREE_MODE"), intValue(q.value(9))},
+                              {QStringLiteral("DIAL_AUTO"), dialAuto ? QStringLiteral("S") : QStringLiteral("N")}};
                   return r;
               });
 }
@@ -163,8 +168,8 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
 {
     return le(db,
-              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado "
-                             "from evento where codigo=?"),
+              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado, "
+                             "comprimento_pista, parcial01, parcial02, parcial03 from evento where codigo=?"),
               {codEvento}, [](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Evento;
@@ -178,6 +183,10 @@ QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
                   // automatic mode whether the site holds this revision.
                   r.marcado = ehMarcado(q.value(5));
                   revisao(r, q, 6);
+                  r.extras = {{QStringLiteral("COMPRIMENTO_PISTA"), intValue(q.value(8))},
+                              {QStringLiteral("PARCIAL01"), intValue(q.value(9))},
+                              {QStringLiteral("PARCIAL02"), intValue(q.value(10))},
+                              {QStringLiteral("PARCIAL03"), intValue(q.value(11))}};
                   return r;
               });
 }
@@ -218,7 +227,7 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
     return le(db,
               QStringLiteral("select codigo, cod_evento, cod_veiculo, cod_categoria, lado_pista, vel_final, status, "
                              "bateria, data, hora, reacao, tpista, tfinal, tpes, t50, tbonus, tpenalizacao, "
-                             "tvel_final, t100, web, versao, alterado, motivo from resultados where cod_evento=? and upper(sharktank)='N' "
+                             "tvel_final, t100, web, versao, alterado, motivo, dial from resultados where cod_evento=? and upper(sharktank)='N' "
                              "order by codigo"),
               {codEvento}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
@@ -247,7 +256,8 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
                               {QStringLiteral("T100"), realValue(q.value(18))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
                   revisao(r, q, 20);
-                  r.extras = {{QStringLiteral("MOTIVO"), textValue(q.value(22))}};
+                  r.extras = {{QStringLiteral("MOTIVO"), textValue(q.value(22))},
+                              {QStringLiteral("DIAL"), realValue(q.value(23))}};
                   return r;
               });
 }
@@ -312,7 +322,23 @@ QList<bool> marca(const QSqlDatabase &db, const QList<WebRecord> &records)
     return out;
 }
 
-Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base)
+int nivelDoExtra(const QString &campo)
+{
+    static const QStringList nivel2{QStringLiteral("DIAL"),           QStringLiteral("TREE_MODE"),
+                                    QStringLiteral("DIAL_AUTO"),      QStringLiteral("COMPRIMENTO_PISTA"),
+                                    QStringLiteral("PARCIAL01"),      QStringLiteral("PARCIAL02"),
+                                    QStringLiteral("PARCIAL03")};
+    return nivel2.contains(campo) ? 2 : 1;
+}
+
+int nivelDoSite(const QByteArray &cabecalho)
+{
+    bool ok = false;
+    const int n = cabecalho.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base, int nivel)
 {
     Fields fields = {{QStringLiteral("cadastra"), QStringLiteral("sim")},
                      {QStringLiteral("MM_insert"), QStringLiteral("form1")},
@@ -323,13 +349,18 @@ Fields postFields(const WebRecord &r, const QString &controleWeb, const QString 
     fields += {{QStringLiteral("BASE"), base},
                {QStringLiteral("VERSAO"), QString::number(r.versao)},
                {QStringLiteral("ALTERADO"), r.alterado}};
-    fields += r.extras;
+    for (const auto &e : r.extras)
+        if (nivelDoExtra(e.first) <= nivel)
+            fields += e;
     return fields;
 }
 
 // ---------------------------------------------------------------- the list
 
-bool soNosso(Kind kind) { return kind == Kind::AreaRodada || kind == Kind::DueloDecisao || kind == Kind::FilaPista; }
+int nivelDoTipo(Kind kind)
+{
+    return kind == Kind::AreaRodada || kind == Kind::DueloDecisao || kind == Kind::FilaPista ? 3 : 0;
+}
 
 QList<WebRecord> areaRodada(const QSqlDatabase &db, int codEvento, int codCampeonato)
 {

@@ -22,13 +22,25 @@ struct WebRecord {
     Fields fields;          // the record's own fields, after the common three
     int versao = 1;         // the revision read; only that one gets marked
     QString alterado;       // when that revision was made, dd/MM/yyyy hh:mm:ss
-    Fields extras;          // what only our own site receives (MOTIVO, LARG_LANCADA)
+    Fields extras;          // what only our own site receives (MOTIVO, LARG_LANCADA, DIAL, ...)
 };
+
+// What our own site reads beyond the design's fields, as its check answer
+// says ("X-Velarda-Site: N"; 0 for any other site). A station updated
+// before its site must not have every run refused for a field the site
+// does not know yet: each extra goes only to a site of its level or newer.
+//   1: the database's identity, revisions, MOTIVO, LARG_LANCADA;
+//   2: the dial-in, the tree mode and the sensor distances;
+//   3: the list, its duel notes and the call list (kinds of their own).
+constexpr int kNivelSite = 3;
+int nivelDoExtra(const QString &campo);
+// The level a check answer names; 0 when the header is absent or not a level.
+int nivelDoSite(const QByteArray &cabecalho);
 
 // The whole body of a record's post: the common three, the record's fields
 // and, for our own site (base = the database's identity, empty for any
-// other site), BASE, VERSAO, ALTERADO and the record's extras.
-Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base);
+// other site), BASE, VERSAO, ALTERADO and the extras of the site's level.
+Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base, int nivel = kNivelSite);
 
 QString path(WebRecord::Kind kind);
 QString startMessage(const WebRecord &r);
@@ -45,11 +57,12 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
 
 // The event's list (its round area row), the notes of duels decided by W.O.
 // or by hand, and its call list with every pair's state. Only our own site
-// takes them (soNosso).
+// of level 3 or newer takes them (nivelDoTipo).
 QList<WebRecord> areaRodada(const QSqlDatabase &db, int codEvento, int codCampeonato);
 QList<WebRecord> decisoes(const QSqlDatabase &db, int codEvento, int codCampeonato);
 QList<WebRecord> filaPista(const QSqlDatabase &db, int codEvento, int codCampeonato);
-bool soNosso(WebRecord::Kind kind);
+// The site level a kind needs (0: any site takes it).
+int nivelDoTipo(WebRecord::Kind kind);
 // How many of those the event has not marked yet.
 int pendentesNossos(const QSqlDatabase &db, int codEvento);
 

@@ -79,6 +79,8 @@ public:
     // The last check found our own site (it takes the revisions and the
     // database's identity); any other site gets the design's fields only.
     bool nosso() const { return m_nosso; }
+    // What the last check's site reads (nivelDoSite); 0 for any other site.
+    int nivel() const { return m_nivel; }
     const TransferSummary &summary() const { return m_summary; }
 
 signals:
@@ -117,6 +119,7 @@ private:
     QString m_controle;
     QString m_identidade;  // the database's, for our own site
     bool m_nosso = false;
+    int m_nivel = 0;  // what our own site reads (nivelDoSite); 0 for any other
     int m_pausas = 0;      // 429s in a row for the record on the wire
     QTimer m_espera;
     std::function<void()> m_abandona;  // what a cancel during the pause does

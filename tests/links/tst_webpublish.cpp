@@ -63,6 +63,8 @@ private slots:
     void anAnswerOtherThanOkLeavesTheMark();
     void theChampionshipIsMarkedOnlyByItsOwnOk();
     void ourSiteGetsRevisionsAndTheDatabasesIdentity();
+    void theListGoesOnlyToASiteThatReadsIt_data();
+    void theListGoesOnlyToASiteThatReadsIt();
     void aRefusalIsTheRecordsOwn_data();
     void aRefusalIsTheRecordsOwn();
     void a429WaitsAndSendsTheSameRecordAgain();
@@ -478,8 +480,10 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
     const int run = o.corrida(o.veiculo("12", QStringLiteral("ANA")), o.categoria("A", "A", 0), 9);
     o.exec("update campeonato set larg_lancada='S'");
-    o.exec("update resultados set status='Desclass', motivo=? where codigo=?",
+    o.exec("update resultados set status='Desclass', motivo=?, dial=0.212 where codigo=?",
            {QStringLiteral("Queimou a largada; punição da direção"), run});
+    o.exec("update categoria set tree_mode=2, dial_auto='s'");
+    o.exec("update evento set comprimento_pista=402, parcial01=60, parcial02=201, parcial03=null");
     const QSqlDatabase db = o.t.db();
     const auto all = [&] {
         return campeonato(db, o.camp) + categorias(db, o.camp) + evento(db, o.evento) + veiculos(db, o.camp)
@@ -500,7 +504,11 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     QCOMPARE(r.summary.aceitos, 5);
     const QList<SiteRequest> ours = o.site.recordPosts();
     QCOMPARE(ours.size(), 5);
-    const QList<QStringList> extras = {{"LARG_LANCADA"}, {}, {}, {}, {"MOTIVO"}};
+    const QList<QStringList> extras = {{"LARG_LANCADA"},
+                                       {"TREE_MODE", "DIAL_AUTO"},
+                                       {"COMPRIMENTO_PISTA", "PARCIAL01", "PARCIAL02", "PARCIAL03"},
+                                       {},
+                                       {"MOTIVO", "DIAL"}};
     const QRegularExpression quando(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(ours[i].names(), (design[i].names() + QStringList{"BASE", "VERSAO", "ALTERADO"} + extras[i]));
@@ -509,10 +517,75 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     }
     QCOMPARE(ours[0].field("VERSAO"), QStringLiteral("2"));
     QCOMPARE(ours[0].field("LARG_LANCADA"), QStringLiteral("S"));
-    QCOMPARE(ours[1].field("VERSAO"), QStringLiteral("1"));
+    QCOMPARE(ours[1].field("VERSAO"), QStringLiteral("2"));  // its tree mode changed
+    QCOMPARE(ours[3].field("VERSAO"), QStringLiteral("1"));
     QCOMPARE(ours[4].field("VERSAO"), QStringLiteral("2"));
     QCOMPARE(ours[4].field("MOTIVO"), QStringLiteral("Queimou a largada; punição da direção"));
+    QCOMPARE(ours[4].field("DIAL"), QStringLiteral("0,212"));
+    QCOMPARE(ours[1].field("TREE_MODE"), QStringLiteral("2"));
+    QCOMPARE(ours[1].field("DIAL_AUTO"), QStringLiteral("S"));  // the site reads S or N only
+    QCOMPARE(ours[2].field("COMPRIMENTO_PISTA"), QStringLiteral("402"));
+    QCOMPARE(ours[2].field("PARCIAL01"), QStringLiteral("60"));
+    QCOMPARE(ours[2].field("PARCIAL02"), QStringLiteral("201"));
+    QCOMPARE(ours[2].field("PARCIAL03"), QString());
     QCOMPARE(o.marked("resultados"), 1);
+
+    // A site of the first level (updated after its station) reads the
+    // revisions, MOTIVO and LARG_LANCADA, and never gets a field it would refuse.
+    for (const char *t : {"campeonato", "categoria", "evento", "veiculo", "resultados"})
+        o.exec(QStringLiteral("update %1 set web='N'").arg(QLatin1String(t)).toUtf8());
+    o.site.received.clear();
+    o.site.nivel = 1;
+    transfer(o, all());
+    const QList<SiteRequest> nivel1 = o.site.recordPosts();
+    QCOMPARE(nivel1.size(), 5);
+    const QList<QStringList> extras1 = {{"LARG_LANCADA"}, {}, {}, {}, {"MOTIVO"}};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(nivel1[i].names(), (design[i].names() + QStringList{"BASE", "VERSAO", "ALTERADO"} + extras1[i]));
+}
+
+void TestWebPublish::theListGoesOnlyToASiteThatReadsIt_data()
+{
+    QTest::addColumn<bool>("nosso");
+    QTest::addColumn<int>("nivel");
+    QTest::newRow("another site") << false << 3;
+    QTest::newRow("ours, before the list") << true << 2;
+    QTest::newRow("ours, with the list") << true << 3;
+}
+
+// The list, a W.O. note and the call list have no place on a site that does
+// not read them: posted, they would be refused on every turn. They stay due
+// until a site that does.
+void TestWebPublish::theListGoesOnlyToASiteThatReadsIt()
+{
+    QFETCH(bool, nosso);
+    QFETCH(int, nivel);
+    WebOffice o;
+    QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
+    const int v = o.veiculo("7", QStringLiteral("ANA"));
+    o.exec("insert into area_rodada (cod_evento, ini_1, rod1_1) values (?, ?, ?)", {o.evento, v, v});
+    o.exec("insert into duelo_decisao (cod_evento, duelo, modo, cod_vencedor, cod_perdedor) values (?, 'ROD1 2X3', "
+           "'WO', ?, 0)",
+           {o.evento, v});
+    o.exec("insert into fila_pista (cod_evento, placa_a, placa_b) values (?, '7', '9')", {o.evento});
+    const QSqlDatabase db = o.t.db();
+    o.site.nosso = nosso;
+    o.site.nivel = nivel;
+    const Run r = transfer(o, areaRodada(db, o.evento, o.camp) + decisoes(db, o.evento, o.camp) +
+                                  filaPista(db, o.evento, o.camp));
+    const bool le = nosso && nivel >= 3;
+    QCOMPARE(o.site.recordPosts().size(), le ? 3 : 0);
+    QCOMPARE(r.summary.recusados, 0);
+    QCOMPARE(pendentesNossos(db, o.evento), le ? 0 : 3);
+    if (!le)
+        return;
+    const QList<SiteRequest> posts = o.site.recordPosts();
+    QCOMPARE(posts[0].path, QByteArray("/server/cad_area_rodada.php"));
+    QCOMPARE(posts[0].field("INI_1"), QString::number(v));
+    QCOMPARE(posts[0].field("VENC_ROD4_19X20"), QString());
+    QCOMPARE(posts[1].field("MODO"), QStringLiteral("WO"));
+    QCOMPARE(posts[2].field("SITUACAO"), QStringLiteral("F"));
+    QCOMPARE(posts[2].field("VERSAO"), QStringLiteral("1"));
 }
 
 void TestWebPublish::aRefusalIsTheRecordsOwn_data()

@@ -58,7 +58,7 @@ private slots:
         QVERIFY(sobe());
         const Resposta check = f->pede("POST", "/server/online.html", "campo1=1&campo2=2114&MM_insert=form1");
         QCOMPARE(check.primeira(), "ok");
-        QCOMPARE(check.cabecalhos.value("x-velarda-site"), "1");  // our stations then send BASE and VERSAO
+        QCOMPARE(check.cabecalhos.value("x-velarda-site"), QByteArray::number(site::kNivel));  // our stations then send BASE and VERSAO
         const QList<QPair<const char *, web::Fields>> posts{
             {"/server/cad_campeonato.php", reg::campeonato(1, "COPA")},
             {"/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1)},
@@ -616,6 +616,14 @@ private slots:
         };
         QVERIFY(carro(201).contains(QStringLiteral(">ROD2 3X4 contra #24 DITO</a>")));
         QVERIFY(!carro(200).contains(QStringLiteral("Próximo duelo")));
+        const auto proximo = [&](int v) {
+            return QJsonDocument::fromJson(f->get(QStringLiteral("/carro?c=%1&e=6&v=%2&formato=json").arg(s.c).arg(v)).corpo)
+                .object()
+                .value("proximoDuelo");
+        };
+        QCOMPARE(proximo(201)["texto"].toString(), QStringLiteral("ROD2 3X4 contra #24 DITO"));
+        QCOMPARE(proximo(201)["adversario"]["codigo"].toInt(), 203);
+        QVERIFY(proximo(200).isNull());
         QVERIFY(f->get(QStringLiteral("/evento?c=%1&e=6").arg(s.c)).corpo.contains(">Chaveamento</a>"));
 
         // An event without a list: no link, no page.

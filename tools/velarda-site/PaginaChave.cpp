@@ -2,40 +2,16 @@
 
 #include "Formats.h"
 #include "Html.h"
+#include "PaginaComum.h"
 
 #include <QJsonArray>
-#include <QUrlQuery>
 
 namespace site {
 
 namespace {
 
-QString n(int v) { return QString::number(v); }
-
-QString url(const char *caminho, const QList<QPair<QString, int>> &params)
-{
-    QUrlQuery q;
-    for (const auto &p : params)
-        q.addQueryItem(p.first, n(p.second));
-    return QLatin1String(caminho) + QLatin1Char('?') + q.toString(QUrl::FullyEncoded);
-}
-
-QString urlChave(const EventoPagina &e) { return url("/chave", {{"c", e.conta}, {"e", e.codigo}}); }
-
-// The frame every public page shares.
-QByteArray documento(const QString &titulo, const Html &corpo)
-{
-    Html h;
-    h.fixo("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")
-        .el("title", titulo)
-        .fixo("<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">"
-              "<link rel=\"stylesheet\" href=\"/estilo.css\"></head><body>"
-              "<header><a href=\"/\">Resultados</a> <a class=\"vivo\" href=\"/ao-vivo\">AO VIVO</a></header><main>")
-        .junta(corpo)
-        .fixo("</main></body></html>\n");
-    return h.str().toUtf8();
-}
+using pagina::comum::documento;
+using pagina::comum::n;
 
 QString lugar(int posicao) { return n(posicao) + QChar(0x00B0); }
 
@@ -73,7 +49,7 @@ void nomeCarro(Html &h, const chave::Chave &c, int codigo)
         h.el("i", QStringLiteral("carro ainda não publicado"));
         return;
     }
-    h.abre("a", {{"href", url("/carro", {{"c", c.evento.conta}, {"e", c.evento.codigo}, {"v", codigo}})}})
+    h.abre("a", {{"href", pagina::comum::urlCarro(c.evento.conta, c.evento.codigo, codigo)}})
         .el("b", QLatin1Char('#') + it->placa)
         .texto(QLatin1Char(' ') + it->piloto)
         .fecha("a");
@@ -142,7 +118,7 @@ QByteArray pagina::chave(const chave::Chave &c)
 {
     const EventoPagina &e = c.evento;
     Html h;
-    h.abre("p", {{"class", "sub"}}).el("a", e.ev.evento, {{"href", url("/evento", {{"c", e.conta}, {"e", e.codigo}})}}).fecha("p");
+    h.abre("p", {{"class", "sub"}}).el("a", e.ev.evento, {{"href", pagina::comum::urlEvento(e.conta, e.codigo)}}).fecha("p");
     h.el("h1", QStringLiteral("Chaveamento"))
         .abre("p", {{"class", "sub"}})
         .texto(e.campeonato)
@@ -198,6 +174,11 @@ QByteArray pagina::chave(const chave::Chave &c)
     return documento(QStringLiteral("Chaveamento · ") + e.ev.evento, h);
 }
 
+QString pagina::urlChave(const EventoPagina &e)
+{
+    return QStringLiteral("/chave?c=%1&e=%2").arg(e.conta).arg(e.codigo);
+}
+
 QString pagina::ancoraDuelo(const QString &duelo) { return duelo.toLower().replace(QLatin1Char(' '), QLatin1Char('-')); }
 
 void pagina::proximoDuelo(Html &h, const EventoPagina &e, const ProximoDuelo &p)
@@ -206,7 +187,7 @@ void pagina::proximoDuelo(Html &h, const EventoPagina &e, const ProximoDuelo &p)
         return;
     h.abre("p", {{"class", "proximo"}})
         .texto(QStringLiteral("Próximo duelo: "))
-        .el("a", p.texto, {{"href", urlChave(e) + QLatin1Char('#') + ancoraDuelo(p.duelo)}})
+        .el("a", p.texto, {{"href", pagina::urlChave(e) + QLatin1Char('#') + ancoraDuelo(p.duelo)}})
         .fecha("p");
 }
 

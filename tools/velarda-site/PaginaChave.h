@@ -15,6 +15,7 @@ namespace site::pagina {
 QByteArray chave(const chave::Chave &c);
 // A duel's anchor on that page: "rod2-3x4".
 QString ancoraDuelo(const QString &duelo);
+QString urlChave(const EventoPagina &e);
 // "Próximo duelo: ROD2 3X4 contra #12 NOME", with the list linked; nothing
 // when the car has no duel to race.
 void proximoDuelo(Html &h, const EventoPagina &e, const ProximoDuelo &p);

@@ -11,6 +11,13 @@
 
 namespace site {
 
+// What this site reads beyond the design's fields, told to stations in its
+// check answer ("X-Velarda-Site: 2"): 1 the database's identity, revisions,
+// MOTIVO and LARG_LANCADA; 2 also the dial-in, the tree mode and the
+// sensor distances; 3 also the list, its duel notes and the call list. A
+// station sends a site only the extras and kinds of its level.
+constexpr int kNivel = 3;
+
 // Larger bodies are refused unread: a station's biggest record is far below.
 constexpr qsizetype kMaxBody = 16 * 1024;
 
@@ -28,7 +35,8 @@ struct Especie {
     const char *tabela;   // the site's table, named as the station's
     QList<Campo> campos;  // after cadastra, MM_insert and CONTROLEWEB
     // Sent after them by our own stations only, each optional: the
-    // revision's time and, by kind, the run's reason or the start mode.
+    // revision's time and, by kind, the run's reason and dial-in delay, the
+    // start mode, a class's tree mode, the event's sensor distances.
     QList<Campo> extras;
 };
 

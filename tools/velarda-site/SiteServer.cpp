@@ -1,7 +1,9 @@
 #include "SiteServer.h"
 
 #include "ErrorHook.h"
+#include "PaginaCarro.h"
 #include "PaginaChave.h"
+#include "PaginaCorrida.h"
 #include "SiteChave.h"
 #include "SiteJson.h"
 #include "SitePages.h"
@@ -283,8 +285,9 @@ Resposta SiteServer::atende(const Pedido &p)
                 CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
                 if (!car.achado)
                     return naoAchada(emJson, QStringLiteral("Carro não encontrado"));
+                m_banco.completaCarro(e, v, car);
                 car.proximo = chave::proximo(chave::le(m_banco.db(), e), v);
-                return html(pagina::carro(e, v, car));
+                return emJson ? json(dados::carro(e, v, car)) : html(pagina::carro(e, v, car));
             });
         }
         const QString n = QUrlQuery(QString::fromLatin1(p.consulta)).queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).left(20);
@@ -310,10 +313,11 @@ Resposta SiteServer::atende(const Pedido &p)
         const int conta = numero(p, "c"), r = numero(p, "r");
         return pagina(p, "/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta,
                       [this, conta, r](bool emJson) {
-                          const CorridaPagina cp = m_banco.corrida(conta, r);
+                          CorridaPagina cp = m_banco.corrida(conta, r);
                           if (!cp.achado)
                               return naoAchada(emJson, QStringLiteral("Passada não encontrada"));
-                          return html(pagina::corrida(cp));
+                          m_banco.completaCorrida(cp);
+                          return emJson ? json(dados::corrida(cp)) : html(pagina::corrida(cp));
                       });
     }
     if (c == "/ao-vivo")
@@ -345,7 +349,7 @@ Resposta SiteServer::recebe(const Pedido &req)
         return texto(QStringLiteral("erro: formulário esperado"), 415);
     // Tells our own stations they may send the database's identity and revisions.
     if (req.caminho == "/server/online.html")
-        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: 1\r\n");
+        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: " + QByteArray::number(kNivel) + "\r\n");
     const Especie *e = especie(QString::fromLatin1(req.caminho));
     Registro r;
     QString erro;
