@@ -69,15 +69,6 @@ void cabecalhoEvento(Html &h, const EventoPagina &e)
         .fecha("p");
 }
 
-// Signed gap between two values of the ranking.
-QString diferenca(double valor, bool lancada)
-{
-    if (lancada)
-        return velocidade(valor);
-    const double r = fmt::roundTo(valor, 3);
-    return (r < 0 ? QStringLiteral("-") : QString()) + tempo(std::fabs(r));
-}
-
 QString totalDaCorrida(const CarroCorrida &r)
 {
     // A jump start's time is the station's 99.999 filler, not a result.
@@ -202,6 +193,14 @@ QString velocidade(const QVariant &v)
     if (!std::isfinite(k) || std::fabs(k) >= fmt::kMaiorValor)
         return fmt::kForaDeAlcance;
     return QString::number(qint64(fmt::roundTo(k, 0)));
+}
+
+QString diferenca(double valor, bool lancada)
+{
+    if (lancada)
+        return velocidade(valor);
+    const double r = fmt::roundTo(valor, 3);
+    return (r < 0 ? QStringLiteral("-") : QString()) + tempo(std::fabs(r));
 }
 
 QByteArray inicio(const QList<CampeonatoResumo> &campeonatos)
@@ -337,7 +336,7 @@ QByteArray corrida(const CorridaPagina &c)
     return documento(QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto, h);
 }
 
-QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados)
+QByteArray busca(const EventoPagina &e, const QString &numero, const QList<CarroAchado> &achados)
 {
     Html h;
     cabecalhoEvento(h, e);
@@ -346,7 +345,7 @@ QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair
         h.el("p", QStringLiteral("Nenhum carro com o número ") + numero + QLatin1Char('.'));
     h.abre("ul", {{"class", "lista"}});
     for (const auto &a : achados)
-        h.abre("li").abre("a", {{"href", urlCarro(e.conta, e.codigo, a.first)}}).el("b", a.second).fecha("a").fecha("li");
+        h.abre("li").abre("a", {{"href", urlCarro(e.conta, e.codigo, a.codigo)}}).el("b", a.rotulo()).fecha("a").fecha("li");
     h.fecha("ul");
     return documento(QStringLiteral("Busca"), h);
 }

@@ -61,6 +61,12 @@ struct CarroPagina {
     QString placa, veiculo, piloto, cidade, equipe, detalhes;
     QList<CarroCorrida> corridas;
 };
+// A car the search found, with the label its page's link shows.
+struct CarroAchado {
+    int codigo = 0;
+    QString placa, piloto, veiculo;
+    QString rotulo() const { return QLatin1Char('#') + placa + QLatin1Char(' ') + piloto + QStringLiteral(" | ") + veiculo; }
+};
 struct CorridaPagina {
     bool achado = false;
     EventoPagina evento;
@@ -96,7 +102,7 @@ public:
     CorridaPagina corrida(int conta, int codigo);
     // Vehicles of the event's championship with this car number (upper case, no "#").
     // Spaces, "+" (a form's space) and "#" around or inside the number are ignored.
-    QList<QPair<int, QString>> busca(const EventoPagina &e, const QString &numero);
+    QList<CarroAchado> busca(const EventoPagina &e, const QString &numero);
     static QString numeroBusca(const QString &texto);
 
     int contagem(const QString &tabela);
