@@ -37,6 +37,8 @@ QByteArray documento(const QString &titulo, const Html &corpo)
     h.fixo("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")
         .el("title", titulo)
+        .abre("meta", {{"name", "description"},
+                       {"content", titulo + QStringLiteral(": resultados de arrancada, tempos e classificação")}})
         .fixo("<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">"
               "<link rel=\"stylesheet\" href=\"/estilo.css\"></head><body>"
               "<header><a href=\"/\">Resultados</a> <a class=\"vivo\" href=\"/ao-vivo\">AO VIVO</a></header><main>")
