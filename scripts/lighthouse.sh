@@ -6,6 +6,7 @@
 #   scripts/lighthouse.sh            the table
 #   scripts/lighthouse.sh --keep     the table, and the site left running on its port
 # Each page's whole report is kept in build/lighthouse/relatorios/PAGE.report.html.
+# LIGHTHOUSE_RUNS=N: runs of each page, the median shown (3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -56,7 +57,7 @@ for _ in $(seq 1 50); do (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && bre
 # The pages, picked from the site itself: the newest event with the most
 # cars, its leader's page, that car's first run, a search for its number.
 mapfile -t PAGES < <(python3 - "$BASE" <<'PY'
-import json, re, sys, urllib.request
+import json, re, sys, urllib.parse, urllib.request
 base = sys.argv[1]
 def get(path):
     with urllib.request.urlopen(base + path) as r:
@@ -84,6 +85,20 @@ for nome, caminho in [("chave", f"/chave?c={ev['c']}&e={ev['e']}")]:
             paginas.append((nome, caminho))
     except Exception:
         pass
+# The live page with a pair on the lanes, as the station's hub would tell it
+# (the hosted site's relay input): the event's two leaders, a whole run.
+cat = next(c for c in ev["categorias"] if len([l for l in c["classificacao"] if l.get("publicado")]) >= 2)
+a, b = [l for l in cat["classificacao"] if l.get("publicado")][:2]
+hub = f"campeonato:{ev['campeonato']}@evento:{ev['evento']}@local:{ev['local']}@Nova:E@"
+for lado, car in (("A", a), ("B", b)):
+    hub += (f"cat{lado}:{cat['sigla']}@num_piloto{lado}:{car['placa']}@pil{lado}:{car['piloto']}@"
+            f"car{lado}:{car['veiculo']}@posAnt{lado}:{car['posicaoTexto']}@Bat{lado}:1@")
+hub += ("Alinhar:s@Largada:s@Largada@RA:0,250@PA:1,480@TPA:9,620@FA:9,870@VA:152,5@"
+        "RB:0,310@PB:1,520@TPB:9,900@FB:10,210@VB:149,0@GanhaA:s@")
+# The station writes Windows-1252, on its hub and in its forms.
+corpo = urllib.parse.urlencode({"CONTROLEWEB": "DEMO-CONTROLE-0001", "texto": hub}, encoding="cp1252").encode()
+urllib.request.urlopen(urllib.request.Request(base + "/ao-vivo/estacao", corpo,
+                       {"Content-Type": "application/x-www-form-urlencoded"}))
 for nome, caminho in paginas:
     print(nome + " " + caminho)
 PY
@@ -91,21 +106,38 @@ PY
 
 OUT="$LH/relatorios"
 mkdir -p "$OUT"
+lighthouse() {
+  "$LH/node_modules/.bin/lighthouse" "$1" --quiet --form-factor=mobile \
+    --only-categories=performance,accessibility,best-practices,seo \
+    --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
+    --output=json --output=html --output-path="$2" >/dev/null 2>"$WORK/lh.log" ||
+    { echo "lighthouse falhou em $1"; tail -5 "$WORK/lh.log"; return 1; }
+}
+# A first page load warms Chromium and the disk cache; its figures are not kept.
+lighthouse "$BASE/" "$WORK/aquece" >/dev/null || true
+# Each page RUNS times (3 unless LIGHTHOUSE_RUNS says): the run with the median
+# performance is the one shown and kept, as Lighthouse's authors advise for a
+# busy machine.
+RUNS="${LIGHTHOUSE_RUNS:-3}"
 printf '%-8s %11s %13s %14s %4s  %s\n' "página" "desempenho" "acessibilidade" "boas práticas" "SEO" "endereço"
 for linha in "${PAGES[@]}"; do
   nome="${linha%% *}"
   caminho="${linha#* }"
-  "$LH/node_modules/.bin/lighthouse" "$BASE$caminho" --quiet --form-factor=mobile \
-    --only-categories=performance,accessibility,best-practices,seo \
-    --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
-    --output=json --output=html --output-path="$OUT/$nome" >/dev/null 2>"$WORK/lh-$nome.log" ||
-    { echo "$nome: lighthouse falhou"; tail -5 "$WORK/lh-$nome.log"; continue; }
-  python3 - "$OUT/$nome.report.json" "$nome" "$caminho" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))
+  for i in $(seq 1 "$RUNS"); do lighthouse "$BASE$caminho" "$WORK/$nome-$i" || continue; done
+  python3 - "$WORK" "$OUT" "$nome" "$caminho" <<'PY'
+import glob, json, shutil, sys
+work, out, nome, caminho = sys.argv[1:]
+relatorios = sorted(glob.glob(f"{work}/{nome}-*.report.json"))
+if not relatorios:
+    sys.exit(0)
+runs = sorted(((json.load(open(f))["categories"]["performance"]["score"] or 0), f) for f in relatorios)
+escolhido = runs[len(runs) // 2][1]
+shutil.copy(escolhido, f"{out}/{nome}.report.json")
+shutil.copy(escolhido[:-len(".json")] + ".html", f"{out}/{nome}.report.html")
+r = json.load(open(escolhido))
 c = r["categories"]
 s = lambda k: round(c[k]["score"] * 100) if c[k]["score"] is not None else -1
-print(f"{sys.argv[2]:<8} {s('performance'):>11} {s('accessibility'):>13} {s('best-practices'):>14} {s('seo'):>4}  {sys.argv[3]}")
+print(f"{nome:<8} {s('performance'):>11} {s('accessibility'):>13} {s('best-practices'):>14} {s('seo'):>4}  {caminho}")
 # What keeps a page below full marks, so it can be mended.
 for k in ("performance", "accessibility", "best-practices", "seo"):
     for ref in c[k]["auditRefs"]:
