@@ -127,13 +127,16 @@ if [ "${1:-}" = "--demo" ]; then
     # The demo organizer's CONTROLEWEB (velarda-db seed).
     "$BIN/velarda-site" --port "$SITE_PORT" --data "$DEMO/site" --account DEMO-CONTROLE-0001 --hub 127.0.0.1 \
       > "$DEMO/site.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 1 50); do
-      (exec 3<>"/dev/tcp/127.0.0.1/$SITE_PORT") 2>/dev/null && break
+    SITE_PID=$!
+    pids+=($SITE_PID)
+    # Its own line once it listens: another program on the port must not get the demo's posts.
+    for _ in $(seq 1 100); do
+      grep -q "^velarda-site: http" "$DEMO/site.log" 2>/dev/null && break
+      kill -0 "$SITE_PID" 2>/dev/null || break
       sleep 0.1
     done
-    (exec 3<>"/dev/tcp/127.0.0.1/$SITE_PORT") 2>/dev/null ||
-      { echo "O site não abriu a porta $SITE_PORT (veja $DEMO/site.log)" >&2; exit 1; }
+    grep -q "^velarda-site: http" "$DEMO/site.log" 2>/dev/null ||
+      { echo "O site não abriu a porta $SITE_PORT:" >&2; cat "$DEMO/site.log" >&2; exit 1; }
     "$BIN/velarda-site-publica" "$DEMO/VORDALE.FDB" "http://127.0.0.1:$SITE_PORT" > "$DEMO/publica.log" 2>&1 ||
       echo "Nem tudo da demonstração chegou ao site (veja $DEMO/publica.log)." >&2
     echo "Site de resultados: http://127.0.0.1:$SITE_PORT/  (ao vivo: /ao-vivo; no celular, o endereço deste computador na rede)"
