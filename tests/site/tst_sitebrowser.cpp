@@ -75,6 +75,9 @@ private slots:
         foto("/", "inicio");
         foto("/evento?c=1&e=5", "classificacao");
         foto("/carro?c=1&e=5&v=100", "carro");
+        const QString busca = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + "/busca?c=1&e=5&n=%238"}));
+        QVERIFY(busca.contains("#8 &lt;script&gt;alert(1)&lt;/script&gt; | OPALA"));
+        foto("/busca?c=1&e=5&n=7", "busca");
     }
 
     void livePageShowsARunFromTheHub()
