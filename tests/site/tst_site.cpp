@@ -74,6 +74,8 @@ QMap<int, QList<QStringList>> linhasDoJson(const QJsonObject &evento)
                 l << t("velocidadeTexto") + " km/h";
             else
                 l << t("totalTexto") << "R " + t("reacaoTexto") + " + P " + t("pistaTexto");
+            if (cat.value("handicap").toBool())
+                l << "Dial " + t("dialTexto") + " · com atraso " + t("comAtrasoTexto");
             l << t("difLiderTexto") << t("difAnteriorTexto");
             out[cat.value("codigo").toInt()] << l;
         }
@@ -346,12 +348,20 @@ private slots:
 
         // The event: every row of every category, value for value, beside its numbers.
         QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(9, 5, 999, 10, "12,0")).primeira(), "ok");
+        // A handicap class: ANA's best run held a delay, DIEGO's none.
+        QCOMPARE(f->posta("/server/cad_categorias.php", reg::categoria(12, "HC", "HANDICAP", 1) + web::Fields{{"TREE_MODE", "2"}})
+                     .primeira(),
+                 "ok");
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(20, 5, 100, 12, "10,5") + web::Fields{{"DIAL", "0,3"}})
+                     .primeira(),
+                 "ok");
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(21, 5, 103, 12, "10,9")).primeira(), "ok");
         const auto evento = [&] { return QJsonDocument::fromJson(f->get("/evento?c=1&e=5&formato=json").corpo).object(); };
         QJsonObject ev = evento();
         QCOMPARE(ev.value("evento").toString(), QString("1ª ETAPA"));
         QCOMPARE(ev.value("criterio").toString(), QString("tempo"));
         const QMap<int, QList<QStringList>> linhas = linhasDaPagina(QString::fromUtf8(f->get("/evento?c=1&e=5").corpo));
-        QCOMPARE(linhas.keys(), QList<int>({10, 11}));
+        QCOMPARE(linhas.keys(), QList<int>({10, 11, 12}));
         QCOMPARE(linhasDoJson(ev), linhas);
         QCOMPARE(linhas.value(10).size(), 4);
         QVERIFY(linhas.value(10).at(2).contains("carro ainda não publicado"));  // 12,000, before 1:05,123
@@ -364,6 +374,14 @@ private slots:
         QCOMPARE(carla.value("difAnteriorTexto").toString(), QString("1,130"));
         QCOMPARE(dt.at(3).toObject().value("piloto").toString(), QString("<script>alert(1)</script>"));
         QVERIFY(!sem.contains("v") && !sem.value("publicado").toBool());
+        const QJsonObject hc = ev.value("categorias").toArray().at(1).toObject();
+        QCOMPARE(hc.value("sigla").toString(), QString("HC"));
+        QVERIFY(hc.value("handicap").toBool() && !ev.value("categorias").toArray().at(0).toObject().value("handicap").toBool());
+        const QJsonArray hcs = hc.value("classificacao").toArray();
+        QCOMPARE(hcs.at(0).toObject().value("dial").toDouble(), 0.3);
+        QCOMPARE(hcs.at(0).toObject().value("comAtrasoTexto").toString(), QString("10,800"));
+        QCOMPARE(hcs.at(1).toObject().value("dialTexto").toString(), QString("0,000"));
+        QVERIFY(!dt.at(0).toObject().contains("dial"));
 
         // The search, as its list shows it.
         const QJsonObject achou = QJsonDocument::fromJson(f->get("/busca?c=1&e=5&n=%238&formato=json").corpo).object();

@@ -67,6 +67,12 @@ QJsonObject evento(const EventoPagina &e, const QList<classif::Categoria> &categ
                 poe(o, QStringLiteral("total"), v.valor, pagina::tempo(v.valor));
                 poe(o, QStringLiteral("reacao"), v.melhorReacao, pagina::tempo(v.melhorReacao));
                 poe(o, QStringLiteral("pista"), v.melhorPista, pagina::tempo(v.melhorPista));
+                if (cat.handicap) {
+                    // A best run raced without a delay shows a dial of zero.
+                    const double dial = v.melhorDial.isNull() ? 0.0 : v.melhorDial.toDouble();
+                    poe(o, QStringLiteral("dial"), dial, pagina::tempo(dial));
+                    poe(o, QStringLiteral("comAtraso"), v.valor + dial, pagina::tempo(v.valor + dial));
+                }
             }
             poe(o, QStringLiteral("difLider"), v.valor - lider, pagina::diferenca(v.valor - lider, lancada));
             poe(o, QStringLiteral("difAnterior"), v.valor - acima, pagina::diferenca(v.valor - acima, lancada));
@@ -77,6 +83,7 @@ QJsonObject evento(const EventoPagina &e, const QList<classif::Categoria> &categ
                                 {QStringLiteral("sigla"), cat.sigla},
                                 {QStringLiteral("categoria"), cat.categoria},
                                 {QStringLiteral("legenda"), cat.legenda()},
+                                {QStringLiteral("handicap"), cat.handicap},
                                 {QStringLiteral("classificacao"), linhas}});
     }
     QJsonObject o = cabecalho(e);
