@@ -119,7 +119,7 @@ private slots:
         QVERIFY(sobe());
         const Resposta check = f->pede("POST", "/server/online.html", "campo1=1&campo2=2114&MM_insert=form1");
         QCOMPARE(check.primeira(), "ok");
-        QCOMPARE(check.cabecalhos.value("x-velarda-site"), "1");  // our stations then send BASE and VERSAO
+        QCOMPARE(check.cabecalhos.value("x-velarda-site"), QByteArray::number(site::kNivel));  // our stations then send BASE and VERSAO
         const QList<QPair<const char *, web::Fields>> posts{
             {"/server/cad_campeonato.php", reg::campeonato(1, "COPA")},
             {"/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1)},

@@ -325,7 +325,7 @@ Resposta SiteServer::recebe(const Pedido &req)
         return texto(QStringLiteral("erro: formulário esperado"), 415);
     // Tells our own stations they may send the database's identity and revisions.
     if (req.caminho == "/server/online.html")
-        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: 1\r\n");
+        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: " + QByteArray::number(kNivel) + "\r\n");
     const Especie *e = especie(QString::fromLatin1(req.caminho));
     Registro r;
     QString erro;
