@@ -6,6 +6,7 @@
 #include "PaginaCorrida.h"
 #include "SiteChave.h"
 #include "SiteJson.h"
+#include "SiteJsonEvento.h"
 #include "SitePages.h"
 #include "Win1252.h"
 
@@ -276,7 +277,8 @@ Resposta SiteServer::atende(const Pedido &p)
                 e.temChave = e.achado && chave::temChave(m_banco.db(), e.conta, e.codigo);
                 if (!e.achado)
                     return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
-                return html(pagina::evento(e, m_banco.classificacao(e)));
+                const QList<classif::Categoria> cs = m_banco.classificacao(e);
+                return emJson ? json(dados::evento(e, cs)) : html(pagina::evento(e, cs));
             });
         if (c == "/carro") {
             const int v = numero(p, "v");
@@ -295,7 +297,8 @@ Resposta SiteServer::atende(const Pedido &p)
             const EventoPagina e = m_banco.evento(conta, ev);
             if (!e.achado)
                 return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
-            return html(pagina::busca(e, n, m_banco.busca(e, n)));
+            const QList<CarroAchado> achados = m_banco.busca(e, n);
+            return emJson ? json(dados::busca(e, n, achados)) : html(pagina::busca(e, n, achados));
         });
     }
     if (c == "/chave") {
