@@ -758,12 +758,19 @@ private slots:
         QCOMPARE(proximo(201)["adversario"]["codigo"].toInt(), 203);
         QVERIFY(proximo(200).isNull());
         QVERIFY(f->get(QStringLiteral("/evento?c=%1&e=6").arg(s.c)).corpo.contains(">Chaveamento</a>"));
+        QCOMPARE(QJsonDocument::fromJson(f->get(QStringLiteral("/evento?c=%1&e=6&formato=json").arg(s.c)).corpo)
+                     .object()["chave"]
+                     .toString(),
+                 QStringLiteral("/chave?c=%1&e=6").arg(s.c));
 
         // An event without a list: no link, no page.
         QCOMPARE(f->posta("/server/cad_evento.php", reg::evento(7, "TREINO", "13/12/2026", 2) + reg::revisao(reg::kBaseA, 1))
                      .primeira(),
                  QStringLiteral("ok"));
         QVERIFY(!f->get(QStringLiteral("/evento?c=%1&e=7").arg(s.c)).corpo.contains("Chaveamento"));
+        QVERIFY(QJsonDocument::fromJson(f->get(QStringLiteral("/evento?c=%1&e=7&formato=json").arg(s.c)).corpo)
+                    .object()["chave"]
+                    .isNull());
         QCOMPARE(f->get(QStringLiteral("/chave?c=%1&e=7").arg(s.c)).status, 404);
         const Resposta semLista = f->get(QStringLiteral("/chave?c=%1&e=7&formato=json").arg(s.c));
         QCOMPARE(semLista.status, 404);

@@ -1,6 +1,7 @@
 #include "SiteJsonEvento.h"
 
 #include "Formats.h"
+#include "PaginaChave.h"
 #include "SitePages.h"
 
 #include <QJsonArray>
@@ -89,6 +90,8 @@ QJsonObject evento(const EventoPagina &e, const QList<classif::Categoria> &categ
     QJsonObject o = cabecalho(e);
     o.insert(QStringLiteral("criterio"), lancada ? QStringLiteral("velocidade") : QStringLiteral("tempo"));
     o.insert(QStringLiteral("categorias"), cats);
+    // The list's page, as the event page links to it; null when it has none.
+    o.insert(QStringLiteral("chave"), e.temChave ? QJsonValue(pagina::urlChave(e)) : QJsonValue());
     return o;
 }
 
