@@ -180,8 +180,9 @@ QJsonArray filaAoVivo(const QSqlDatabase &db)
     QJsonArray out;
     int fonte = 0, evento = 0;
     {
+        // A copy without its time (the design's form) comes last on both engines.
         QSqlQuery q = store::exec(db, QStringLiteral("select fonte, cod_evento from fila_pista"
-                                                     " order by alterado desc, codigo desc limit 1"));
+                                                     " order by coalesce(alterado, '') desc, codigo desc limit 1"));
         if (!q.next())
             return out;
         fonte = q.value(0).toInt();
