@@ -41,6 +41,7 @@ const char *razao(int status)
     switch (status) {
     case 200: return "OK";
     case 101: return "Switching Protocols";
+    case 302: return "Found";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 403: return "Forbidden";

@@ -90,6 +90,13 @@ void LiveFeed::aplica(HubStream &stream, const QByteArray &bytes)
         const RaceBoard::Change c = m_quadro.apply(item);
         mudou = mudou || (c != RaceBoard::Change::None && c != RaceBoard::Change::Unknown &&
                           c != RaceBoard::Change::SenderStatus);
+        if (c == RaceBoard::Change::Race && eventoAtual() != m_evento) {
+            m_evento = eventoAtual();
+            m_finalizadas.limpa();
+            emit eventoMudou();
+        } else if (c == RaceBoard::Change::Saved) {
+            m_finalizadas.salvou(m_quadro.snapshot());
+        }
     }
     // One push per read: a whole burst of the station reaches the page as one picture.
     if (mudou)
@@ -105,8 +112,21 @@ QByteArray LiveFeed::estado() const
                                      {QStringLiteral("evento"), r.evento},
                                      {QStringLiteral("local"), r.local},
                                      {QStringLiteral("fase"), r.fase},
-                                     {QStringLiteral("lanes"), QJsonArray{pista(r.lanes[0]), pista(r.lanes[1])}}})
+                                     {QStringLiteral("lanes"), QJsonArray{pista(r.lanes[0]), pista(r.lanes[1])}},
+                                     {QStringLiteral("finalizadas"), m_finalizadas.json()}})
         .toJson(QJsonDocument::Compact);
+}
+
+QStringList LiveFeed::eventoAtual() const
+{
+    const RaceSnapshot &r = m_quadro.snapshot();
+    return {r.campeonato, r.evento, r.local};
+}
+
+void LiveFeed::doBanco(const QList<CorridaFeita> &corridas, int conta, int evento)
+{
+    m_finalizadas.doBanco(corridas, conta, evento);
+    difunde();
 }
 
 void LiveFeed::difunde()

@@ -314,6 +314,12 @@ QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c)
     h.el("p", sub, {{"class", "sub"}});
     if (!c.detalhes.isEmpty())
         h.el("p", c.detalhes, {{"class", "detalhes"}});
+    // Without its script the link opens the live page, which follows the car.
+    h.abre("p").el("a", QStringLiteral("Seguir ao vivo"),
+                   {{"id", "seguir"}, {"class", "seguir"}, {"data-n", c.placa}, {"data-p", c.piloto},
+                    {"href", url("/ao-vivo", {{"seguir", c.placa}, {"nome", c.piloto}})}})
+        .fecha("p")
+        .fixo("<script src=\"/seguir.js\"></script>");
     if (c.corridas.isEmpty())
         h.el("p", QStringLiteral("Nenhuma passada neste evento."));
     for (const CarroCorrida &r : c.corridas)
@@ -365,11 +371,17 @@ QByteArray aoVivo()
            "<noscript><p class=\"aviso\">Esta página precisa de JavaScript para acompanhar a pista ao vivo. "
            "Ative o JavaScript no navegador ou veja os <a href=\"/\">resultados publicados</a>.</p></noscript>"
            "<p id=\"conexao\" class=\"aviso\">Conectando…</p>"
+           "<p id=\"alerta\" class=\"alerta\" role=\"alert\" hidden></p>"
            "<div id=\"arvore\" class=\"arvore\"><span id=\"luzA\"></span><b id=\"fase\">—</b><span id=\"luzB\"></span></div>"
            "<div class=\"pistas\">"
            "<section class=\"pista\" id=\"pistaA\"><h2>Esquerda</h2></section>"
            "<section class=\"pista\" id=\"pistaB\"><h2>Direita</h2></section>"
-           "</div><script src=\"/ao-vivo.js\"></script>");
+           "</div>"
+           "<h2>Passadas</h2><p id=\"semFeitas\" class=\"nota\">Nenhuma passada salva ainda.</p>"
+           "<ol id=\"feitas\" class=\"feitas\"></ol>"
+           "<p><a id=\"todasFeitas\" hidden>Todas as passadas do evento</a></p>"
+           "<section id=\"seguindo\" hidden><h2>Seguindo</h2><ul id=\"seguidos\" class=\"seguidos\"></ul></section>"
+           "<script src=\"/ao-vivo.js\"></script>");
     return documento(QStringLiteral("Ao vivo"), h);
 }
 
