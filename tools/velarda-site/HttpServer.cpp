@@ -565,7 +565,8 @@ struct HttpServer::Worker {
             h += "Connection: keep-alive\r\n";
         h += "\r\n";
         c->saida.push_back(std::move(h));
-        if (!naoMudou && p.metodo != "HEAD")
+        // An empty body is no write: sendmsg of nothing sends nothing, forever.
+        if (!naoMudou && p.metodo != "HEAD" && !(gz ? pg.gzip : pg.corpo).isEmpty())
             c->saida.push_back(gz ? pg.gzip : pg.corpo);
         if (!mantem)
             c->fechaAposEnviar = true;

@@ -355,9 +355,10 @@ Resposta SiteServer::corridaDaBase(const Pedido &p)
         const int conta = m_banco.contaDaBase(base, r);
         if (!conta)
             return naoAchada(emJson, QStringLiteral("Passada não encontrada"));
-        Pagina pg = feita("text/plain; charset=utf-8", QByteArray(), 302);
-        pg.cabecalhos += "Location: /corrida?c=" + QByteArray::number(conta) + "&r=" + QByteArray::number(r) +
-                         (emJson ? "&formato=json" : "") + "\r\n";
+        const QByteArray para = "/corrida?c=" + QByteArray::number(conta) + "&r=" + QByteArray::number(r) +
+                                (emJson ? "&formato=json" : "");
+        Pagina pg = feita("text/plain; charset=utf-8", para + '\n', 302);
+        pg.cabecalhos += "Location: " + para + "\r\n";
         return pg;
     });
 }
