@@ -18,7 +18,8 @@ QJsonObject pista(const LaneRun &l)
                        {QStringLiteral("pista"), l.pista},         {QStringLiteral("velocidade"), l.velocidade},
                        {QStringLiteral("total"), l.total},         {QStringLiteral("status"), l.status},
                        {QStringLiteral("posicao"), l.posicao},     {QStringLiteral("vencedor"), l.vencedor},
-                       {QStringLiteral("desclassificado"), l.desclassificado}};
+                       {QStringLiteral("desclassificado"), l.desclassificado},
+                       {QStringLiteral("bateria"), l.bateria}};
 }
 
 }  // namespace

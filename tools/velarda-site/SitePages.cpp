@@ -377,7 +377,7 @@ QByteArray aoVivo()
            "<section class=\"pista\" id=\"pistaA\"><h2>Esquerda</h2></section>"
            "<section class=\"pista\" id=\"pistaB\"><h2>Direita</h2></section>"
            "</div>"
-           "<h2>Passadas</h2><p id=\"semFeitas\" class=\"nota\">Nenhuma passada salva ainda.</p>"
+           "<h2 id=\"passadas\">Passadas</h2><p id=\"semFeitas\" class=\"nota\">Nenhuma passada salva ainda.</p>"
            "<ol id=\"feitas\" class=\"feitas\"></ol>"
            "<p><a id=\"todasFeitas\" hidden>Todas as passadas do evento</a></p>"
            "<section id=\"seguindo\" hidden><h2>Seguindo</h2><ul id=\"seguidos\" class=\"seguidos\"></ul></section>"

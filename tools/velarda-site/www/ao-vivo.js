@@ -56,7 +56,7 @@
     if (p.bateria) s.appendChild(el('div', 'bat', 'Bateria ' + p.bateria));
   }
   var fases = {Alinhar: 'ALINHAR', Largada: 'LARGADA', Stop: 'PARADA', Pista_Fechada: 'PISTA FECHADA'};
-  var versao = -1;
+  var versao = -1, rolou = false;
   function desenha(r) {
     if (r.versao < versao) return;  // an older picture arriving late
     versao = r.versao;
@@ -78,6 +78,10 @@
     pista('pistaB', 'Direita', r.lanes[1]);
     feitas(r.finalizadas || {pares: []});
     avisaSeguidos(r);
+    // "/ao-vivo#passadas" opens on the finished pairs once they are drawn.
+    var alvo = !rolou && location.hash && document.getElementById(location.hash.slice(1));
+    if (alvo) alvo.scrollIntoView();
+    rolou = true;
   }
   // The finished pairs, newest first: winner and margin, each car's total,
   // its place with the move since its previous run, a new best and the flags.
