@@ -175,6 +175,7 @@ private slots:
         QCOMPARE(j.value("pares").toArray().at(0).toObject().value("margem").toString(), QString("0,800"));
         QCOMPARE(lado(j, 1, 1).value("pb").toString(), QString("0,600"));  // the store's ANA, second newest
         QCOMPARE(lado(j, 1, 0).value("queimou").toBool(), true);
+        QCOMPARE(lado(j, 1, 0).value("total").toString(), QString());  // 99,999 is no time
 
         // The same pair saved again, then published: shown once, as the store holds it.
         fin.salvou(salvo("8", "10,000", "2º", "2º", "9", "10,800", "", "3º"));

@@ -65,7 +65,8 @@ QJsonObject pistaJson(const PistaFeita &p)
     o.insert(QStringLiteral("numero"), p.numero);
     o.insert(QStringLiteral("piloto"), p.piloto);
     o.insert(QStringLiteral("categoria"), p.categoria);
-    o.insert(QStringLiteral("total"), p.total > 0 ? pagina::tempo(p.total) : QString());
+    // A jump start's total is the station's filler, not a time.
+    o.insert(QStringLiteral("total"), p.total > 0 && !p.queimou() ? pagina::tempo(p.total) : QString());
     o.insert(QStringLiteral("status"), p.status);
     o.insert(QStringLiteral("bateria"), p.bateria);
     o.insert(QStringLiteral("posicao"), p.posicao);

@@ -57,7 +57,7 @@ public:
 
     // The pair the station has just saved, as the board holds it.
     void salvou(const RaceSnapshot &r);
-    // The event's runs the store holds, in the order they were saved
+    // The event's runs the store holds, in the order they were raced
     // (replaces what an earlier reading gave), and where its page is.
     void doBanco(const QList<CorridaFeita> &corridas, int conta, int evento);
     // Another event is on the lanes.

@@ -106,7 +106,7 @@ public:
     // The live page's event in the store, by the names the hub gives: the
     // site's number for its database and its code; {0, 0} when not held.
     QPair<int, int> eventoAoVivo(const QString &campeonato, const QString &evento, const QString &local);
-    // The event's runs in the order they were saved, for the finished pairs.
+    // The event's runs in the order they were raced, for the finished pairs.
     QList<CorridaFeita> corridasFeitas(int conta, int evento);
     // The site's number for a station database known by its identity that
     // holds run `codigo` (the kiosk's ticket knows no other); 0 when none.

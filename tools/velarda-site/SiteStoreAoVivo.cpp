@@ -34,7 +34,10 @@ QList<CorridaFeita> SiteStore::corridasFeitas(int conta, int evento)
                                                    " left join veiculo v on v.fonte = r.fonte and v.codigo = r.cod_veiculo"
                                                    " left join categoria c on c.fonte = r.fonte"
                                                    " and c.codigo = r.cod_categoria"
-                                                   " where r.fonte = ? and r.cod_evento = ? order by r.codigo"),
+                                                   " where r.fonte = ? and r.cod_evento = ?"
+                                                   // The order they were raced: a run typed in later
+                                                   // (a review's) takes its place in the night.
+                                                   " order by r.data, r.hora, r.codigo"),
                               {conta, evento});
     while (q.next()) {
         CorridaFeita c;
