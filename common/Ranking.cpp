@@ -176,7 +176,7 @@ void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &e
     // Every run of the event but training ones: the printed lines need TFINAL
     // above 2, the best run is any run whose own column holds the value.
     QString runsSql = QStringLiteral(
-        "select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, ")
+        "select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, dial, ")
         + tempos::colunas() + QStringLiteral(" from resultados where cod_evento=?");
     values = {codEvento};
     if (uma) {
@@ -202,13 +202,16 @@ void carrega(const QSqlDatabase &db, int codEvento, int entrada, const Evento &e
         c.lado = q.value(4).toString();
         c.hora = q.value(5).toTime();
         c.status = q.value(6).toString();
-        static_cast<tempos::Tempos &>(c) = tempos::le(q, 7);
+        c.dial = q.value(7);
+        static_cast<tempos::Tempos &>(c) = tempos::le(q, 8);
         if (!v.temMelhor) {
             const QVariant own = c.valor(coluna);
             if (!own.isNull() && own.toDouble() == v.valor) {
                 v.temMelhor = true;
                 v.melhorReacao = c.reacao;
                 v.melhorPista = c.tpista;
+                v.codMelhor = c.codigo;
+                v.melhorDial = c.dial;
             }
         }
         if (!c.tfinal.isNull() && c.tfinal.toDouble() > 2)

@@ -61,6 +61,7 @@ struct Corrida : tempos::Tempos {
     int codigo = 0;
     QString bateria, lado, status;
     QTime hora;
+    QVariant dial;  // DIAL: the delay a handicap pair's tree held this lane, s
 };
 
 struct Veiculo {
@@ -69,6 +70,8 @@ struct Veiculo {
     QString placa, veiculo, piloto, cidade, equipe;
     bool temMelhor = false;              // the best run was found among the stored runs
     QVariant melhorReacao, melhorPista;  // its breakdown
+    int codMelhor = 0;                   // its code: the run that counts for the classification
+    QVariant melhorDial;                 // its handicap delay, null without one
     QList<Corrida> corridas;             // the runs printed beneath it
 };
 
@@ -76,6 +79,9 @@ struct Categoria {
     int codigo = 0;
     QString sigla, categoria;
     QList<Veiculo> veiculos;  // ranking order
+    // TREE_MODE 2: its pairs race with dial-in delays. It ranks as any
+    // other class; the delay of each car's best run is shown beside it.
+    bool handicap = false;
     QString legenda() const { return sigla + QStringLiteral(" - ") + categoria; }
 };
 

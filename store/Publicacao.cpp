@@ -3,6 +3,7 @@
 #include "ErrorHook.h"
 #include "SqlExec.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
@@ -19,13 +20,15 @@ QVector<Tabela> montaTabelas()
         return Tabela{QString::fromLatin1(nome), QString::fromLatin1(colunas).split(QLatin1Char(','))};
     };
     return {t("CAMPEONATO", "CAMPEONATO,DETALHES,BONUS,TEMPO_MINIMO,JEEP,PATROCINADOR,LARG_LANCADA"),
-            t("CATEGORIA", "SIGLA,CATEGORIA,DESCRICAO,COD_CAMPEONATO,TEMPO_MINIMO"),
-            t("EVENTO", "EVENTO,DATA,LOCAL,COD_CAMPEONATO"),
+            // TREE_MODE and DIAL_AUTO tell the site a handicap class.
+            t("CATEGORIA", "SIGLA,CATEGORIA,DESCRICAO,COD_CAMPEONATO,TEMPO_MINIMO,TREE_MODE,DIAL_AUTO"),
+            // The sensor distances label a run's splits on the site.
+            t("EVENTO", "EVENTO,DATA,LOCAL,COD_CAMPEONATO,COMPRIMENTO_PISTA,PARCIAL01,PARCIAL02,PARCIAL03"),
             t("VEICULO", "PLACA,VEICULO,PILOTO,CIDADE,DETALHES_VEICULO,EQUIPE,EMAIL,CELULAR,COD_CAMPEONATO,CPF,CNH"),
             // SHARKTANK decides whether a run is published at all; MOTIVO is the
             // race direction's reason for its status.
             t("RESULTADOS", "COD_EVENTO,COD_VEICULO,COD_CATEGORIA,LADO_PISTA,VEL_FINAL,STATUS,BATERIA,DATA,HORA,"
-                            "REACAO,TPISTA,TFINAL,TPES,T50,T100,TBONUS,TPENALIZACAO,TVEL_FINAL,SHARKTANK,MOTIVO")};
+                            "REACAO,TPISTA,TFINAL,TPES,T50,T100,TBONUS,TPENALIZACAO,TVEL_FINAL,SHARKTANK,MOTIVO,DIAL")};
 }
 
 QString nomeGatilho(const Tabela &t) { return QStringLiteral("TPV_") + t.nome; }
@@ -40,11 +43,13 @@ QList<QPair<QString, QString>> colunasNovas(const Tabela &t)
     return out;
 }
 
+QString mudouSql(const QString &coluna) { return QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(coluna); }
+
 QString gatilhoSql(const Tabela &t)
 {
     QStringList mudou;
     for (const QString &c : t.colunas)
-        mudou << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(c);
+        mudou << mudouSql(c);
     // Marking WEB alone is no change: the station's own mark must not make
     // the record due again.
     return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 10 AS BEGIN "
@@ -76,6 +81,7 @@ QString insereIdentidadeSql(const QString &identidade)
 struct Existente {
     QSet<QString> colunas;
     QSet<QString> gatilhos;
+    QHash<QString, QString> fontes;  // trigger name -> its source
     bool tabelaIdentidade = false;
     bool identidade = false;
 };
@@ -93,17 +99,31 @@ Existente levanta(const QSqlDatabase &db)
             e.tabelaIdentidade = true;
         e.colunas.insert(tabela + QLatin1Char('.') + c.value(1).toString().toUpper());
     }
-    QSqlQuery g = store::exec(db, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
-                                                 "RDB$TRIGGER_NAME STARTING WITH 'TPV_' AND "
+    QSqlQuery g = store::exec(db, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                                 "WHERE RDB$TRIGGER_NAME STARTING WITH 'TPV_' AND "
                                                  "COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"));
-    while (g.next())
-        e.gatilhos.insert(g.value(0).toString().toUpper());
+    while (g.next()) {
+        const QString nome = g.value(0).toString().toUpper();
+        e.gatilhos.insert(nome);
+        e.fontes.insert(nome, QString::fromUtf8(g.value(1).toByteArray()).toUpper());
+    }
     if (e.tabelaIdentidade) {
         QSqlQuery i = store::exec(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(kTabelaIdentidade)));
         e.identidade = i.next() && i.value(0).toInt() > 0;
     }
     tr.commit();
     return e;
+}
+
+// Whether a file's trigger already watches every column of its table: one
+// made by an older build misses the columns published since, and a change
+// of those would never reach the site.
+bool vigia(const QString &fonte, const Tabela &t)
+{
+    for (const QString &c : t.colunas)
+        if (!fonte.contains(mudouSql(c)))
+            return false;
+    return true;
 }
 
 // Data definition must be committed before the rows may use it: each group
@@ -173,7 +193,7 @@ void garante(QSqlDatabase &db)
                 colunas << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.nome, c.first, c.second);
         if (!e.colunas.contains(t.nome + QStringLiteral(".ALTERADO")))
             preenche << QStringLiteral("UPDATE %1 SET ALTERADO = CURRENT_TIMESTAMP WHERE ALTERADO IS NULL").arg(t.nome);
-        if (!e.gatilhos.contains(nomeGatilho(t)))
+        if (!e.gatilhos.contains(nomeGatilho(t)) || !vigia(e.fontes.value(nomeGatilho(t)), t))
             gatilhos << gatilhoSql(t);
     }
     if (!e.tabelaIdentidade)
@@ -190,7 +210,10 @@ void garante(QSqlDatabase &db)
     } catch (const VelardaError &erro) {
         // Another program may have done the same a moment before.
         e = levanta(db);
-        if (e.identidade && e.gatilhos.size() >= tabelas().size())
+        bool todos = e.identidade;
+        for (const Tabela &t : tabelas())
+            todos = todos && vigia(e.fontes.value(nomeGatilho(t)), t);
+        if (todos)
             return;
         throw VelardaError(QStringLiteral("Não foi possível preparar as revisões de publicação do banco de "
                                           "dados: %1")

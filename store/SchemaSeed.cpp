@@ -31,10 +31,11 @@ struct Sizes {
     int carsPerEvent;      // inscribed in each event
     int runsPerCar;        // per event, in events already held
     bool sharkCopies = false;  // every run also ranked in the shark tank
+    bool dialIns = false;      // handicap pairs stored with their dial-in delays
 };
 
 // The demo shows the shark tank at work; the season keeps its measured size.
-const Sizes kDemo{3, 20, 20, 3, true};
+const Sizes kDemo{3, 20, 20, 3, true, true};
 // 2 x 15 events, 2 x 1000 cars; 620 inscriptions per event, nine in ten
 // approved, 3 runs each: 30 x 558 x 3 = 50,220 runs.
 const Sizes kSeason{15, 1000, 620, 3};
@@ -160,6 +161,8 @@ private:
             if (*s.shark == 'S')
                 sharkTank = code;
             m_minimo.insert(code, s.tempoMinimo);
+            if (s.treeMode == 2)
+                m_handicap = code;
         }
 
         QVector<int> cars;
@@ -175,6 +178,8 @@ private:
                 {QStringLiteral("%1ª ETAPA").arg(e + 1), date, pick(kCities, e + codCampeonato), codCampeonato,
                  QStringLiteral("https://tempos.velarda.com.br/evento/%1").arg(e + 1)});
             seedEvent(codEvento, date, cars, ordinary);
+            if (m_sizes.dialIns)
+                seedDialIns(codEvento);
             if (e == n - 1) {
                 seedRoundArea(codCampeonato, codEvento, date);
                 seedTrainingAndSharkTank(codEvento, date, cars, sharkTank);
@@ -317,6 +322,47 @@ private:
         }
     }
 
+    // The demo's handicap pairs race with the delays the lane entry gives
+    // them: when lane A's class is the handicap one, the slower car's lane
+    // waits the difference of the two cars' best valid track times so far.
+    void seedDialIns(int codEvento)
+    {
+        struct Run {
+            int codigo, car, category;
+            QTime hora;
+            bool laneA, valid;
+            double pista;
+        };
+        QVector<Run> runs;
+        QSqlQuery q = prepare(QStringLiteral("SELECT CODIGO, COD_VEICULO, COD_CATEGORIA, HORA, LADO_PISTA, STATUS, "
+                                             "TPISTA FROM RESULTADOS WHERE COD_EVENTO=? ORDER BY HORA, CODIGO"));
+        exec(q, {codEvento});
+        while (q.next())
+            runs.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toTime(),
+                         q.value(4).toString().startsWith(QLatin1Char('E')),
+                         q.value(5).toString() == QLatin1String("Valido"), q.value(6).toDouble()});
+        q.finish();
+        QSqlQuery dial = prepare(QStringLiteral("UPDATE RESULTADOS SET DIAL=? WHERE CODIGO=?"));
+        QHash<int, double> best;
+        for (int i = 0; i < runs.size();) {
+            int j = i;
+            while (j < runs.size() && runs[j].hora == runs[i].hora)
+                ++j;
+            if (j - i == 2 && runs[i].laneA != runs[i + 1].laneA) {
+                const Run &a = runs[i].laneA ? runs[i] : runs[i + 1];
+                const Run &b = runs[i].laneA ? runs[i + 1] : runs[i];
+                const double ba = best.value(a.car), bb = best.value(b.car);
+                if (a.category == m_handicap && ba > 1 && bb > 1 && roundTo3(ba) != roundTo3(bb))
+                    exec(dial, {roundTo3(std::fabs(ba - bb)), ba > bb ? a.codigo : b.codigo});
+            }
+            for (int k = i; k < j; ++k)
+                if (runs[k].valid && runs[k].pista > 2)
+                    best[runs[k].car] = best.contains(runs[k].car) ? std::min(best[runs[k].car], runs[k].pista)
+                                                                   : runs[k].pista;
+            i = j;
+        }
+    }
+
     double uniform(double low, double high)
     {
         return low + (high - low) * (static_cast<double>(m_random()) / static_cast<double>(m_random.max()));
@@ -382,6 +428,7 @@ private:
     std::mt19937 m_random;
     QSqlQuery m_event, m_category, m_vehicle, m_inscription, m_run, m_desclass;
     QHash<int, double> m_minimo;  // category -> TEMPO_MINIMO
+    int m_handicap = 0;           // the championship's handicap class
 };
 
 }  // namespace

@@ -174,10 +174,10 @@ void bareSql(const QString &rank)
 {
     for (const auto &[sql, columns] :
          {std::pair<QString, int>{rank, 8},
-          {QStringLiteral("select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, reacao, "
+          {QStringLiteral("select cod_categoria, cod_veiculo, codigo, bateria, lado_pista, hora, status, dial, reacao, "
                           "tpes, t50, t100, vel_final, tpista, tfinal, vel_inicial from resultados where cod_evento=? "
                           "and bateria<>'T' order by cod_categoria, cod_veiculo, status desc, codigo asc"),
-           15}}) {
+           16}}) {
         QSqlQuery q(g_ev->db.db());
         q.setForwardOnly(true);
         q.prepare(sql);

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "ReportConventions.h"
 #include "RunOutcome.h"
+#include "RunPair.h"
 #include "SqlExec.h"
 
 #include <QRegularExpression>
@@ -15,7 +16,7 @@ namespace images {
 
 namespace {
 
-constexpr int kJanelaMs = 5000;
+constexpr int kJanelaMs = par::kJanelaMs;
 
 const QString kSelect =
     QStringLiteral("select r.codigo, r.data, r.hora, r.lado_pista, r.status, r.bateria, v.piloto, v.placa, "
@@ -50,15 +51,9 @@ QVector<Corrida> le(QSqlQuery &q)
 // The first run (by code) of one lane that ran beside r.
 const Corrida *parceiro(const QVector<Corrida> &corridas, const Corrida &r, QChar inicioLado)
 {
-    if (!r.data.isValid() || !r.hora.isValid())
-        return nullptr;
-    const int t = r.hora.msecsSinceStartOfDay();
     const Corrida *achada = nullptr;
     for (const Corrida &c : corridas) {
-        if (c.data != r.data || !c.hora.isValid() || !c.lado.startsWith(inicioLado))
-            continue;
-        const int h = c.hora.msecsSinceStartOfDay();
-        if (h <= t - kJanelaMs || h >= t + kJanelaMs || c.tfinal.isNull() || !(c.tfinal.toDouble() > 3))
+        if (!c.lado.startsWith(inicioLado) || !par::mesmaLargada(r.data, r.hora, c.data, c.hora, c.tfinal))
             continue;
         if (!achada || c.codigo < achada->codigo)
             achada = &c;

@@ -125,7 +125,7 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 {
     return le(db,
               QStringLiteral("select codigo, categoria, sigla, descricao, cod_campeonato, tempo_minimo, web, "
-                             "versao, alterado from categoria where cod_campeonato=? order by sigla, codigo"),
+                             "versao, alterado, tree_mode, dial_auto from categoria where cod_campeonato=? order by sigla, codigo"),
               {codCampeonato}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Categoria;
@@ -140,6 +140,11 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
                               {QStringLiteral("TEMPO_MINIMO"), realValue(q.value(5))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
                   revisao(r, q, 7);
+                  // TREE_MODE 2 is a handicap class; DIAL_AUTO says its dial-ins
+                  // come from the cars' best track times.
+                  const bool dialAuto = q.value(10).toString().trimmed().toUpper() == QLatin1String("S");
+                  r.extras = {{QStringLiteral("TREE_MODE"), intValue(q.value(9))},
+                              {QStringLiteral("DIAL_AUTO"), dialAuto ? QStringLiteral("S") : QStringLiteral("N")}};
                   return r;
               });
 }
@@ -147,8 +152,8 @@ QList<WebRecord> categorias(const QSqlDatabase &db, int codCampeonato)
 QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
 {
     return le(db,
-              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado "
-                             "from evento where codigo=?"),
+              QStringLiteral("select codigo, evento, data, local, cod_campeonato, web, versao, alterado, "
+                             "comprimento_pista, parcial01, parcial02, parcial03 from evento where codigo=?"),
               {codEvento}, [](const QSqlQuery &q) {
                   WebRecord r;
                   r.kind = Kind::Evento;
@@ -162,6 +167,10 @@ QList<WebRecord> evento(const QSqlDatabase &db, int codEvento)
                   // automatic mode whether the site holds this revision.
                   r.marcado = ehMarcado(q.value(5));
                   revisao(r, q, 6);
+                  r.extras = {{QStringLiteral("COMPRIMENTO_PISTA"), intValue(q.value(8))},
+                              {QStringLiteral("PARCIAL01"), intValue(q.value(9))},
+                              {QStringLiteral("PARCIAL02"), intValue(q.value(10))},
+                              {QStringLiteral("PARCIAL03"), intValue(q.value(11))}};
                   return r;
               });
 }
@@ -202,7 +211,7 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
     return le(db,
               QStringLiteral("select codigo, cod_evento, cod_veiculo, cod_categoria, lado_pista, vel_final, status, "
                              "bateria, data, hora, reacao, tpista, tfinal, tpes, t50, tbonus, tpenalizacao, "
-                             "tvel_final, t100, web, versao, alterado, motivo from resultados where cod_evento=? and upper(sharktank)='N' "
+                             "tvel_final, t100, web, versao, alterado, motivo, dial from resultados where cod_evento=? and upper(sharktank)='N' "
                              "order by codigo"),
               {codEvento}, [codCampeonato](const QSqlQuery &q) {
                   WebRecord r;
@@ -231,7 +240,8 @@ QList<WebRecord> resultados(const QSqlDatabase &db, int codEvento, int codCampeo
                               {QStringLiteral("T100"), realValue(q.value(18))},
                               {QStringLiteral("COD_CAMPEONATO"), QString::number(codCampeonato)}};
                   revisao(r, q, 20);
-                  r.extras = {{QStringLiteral("MOTIVO"), textValue(q.value(22))}};
+                  r.extras = {{QStringLiteral("MOTIVO"), textValue(q.value(22))},
+                              {QStringLiteral("DIAL"), realValue(q.value(23))}};
                   return r;
               });
 }

@@ -20,7 +20,7 @@ struct WebRecord {
     Fields fields;          // the record's own fields, after the common three
     int versao = 1;         // the revision read; only that one gets marked
     QString alterado;       // when that revision was made, dd/MM/yyyy hh:mm:ss
-    Fields extras;          // what only our own site receives (MOTIVO, LARG_LANCADA)
+    Fields extras;          // what only our own site receives (MOTIVO, LARG_LANCADA, DIAL, ...)
 };
 
 // The whole body of a record's post: the common three, the record's fields

@@ -1,6 +1,8 @@
-// Who won a pair: one rule for the hub, the strips and the drivers' messages.
+// Who won a pair: one rule for the hub, the strips and the drivers' messages;
+// by how much, and whether a handicap run broke out, for the results site.
 
 #include "RunOutcome.h"
+#include "RunPair.h"
 
 #include <QtTest>
 
@@ -54,6 +56,47 @@ private slots:
         QFETCH(QString, vencedor);
         const QChar v = outcome::vencedor(a, b);
         QCOMPARE(v.isNull() ? QString() : QString(v), vencedor);
+    }
+
+    void margin_data()
+    {
+        QTest::addColumn<Lane>("a");
+        QTest::addColumn<Lane>("b");
+        QTest::addColumn<double>("margem");  // -1: none
+        QTest::newRow("the gap of the totals") << run(7.512) << run(7.6) << 0.088;
+        QTest::newRow("the same from lane B") << run(7.6) << run(7.512) << 0.088;
+        // 10.1 + 0.3 is not 10.4 in floating point: still a tie.
+        QTest::newRow("no rounding crumb splits a tie") << run(10.4) << run(10.1, "Valido", 300) << -1.0;
+        QTest::newRow("handicap counts the delay") << run(10.55) << run(10.45, "Valido", 300) << 0.2;
+        QTest::newRow("a tie has no margin") << run(7.5) << run(7.5) << -1.0;
+        QTest::newRow("nothing to measure against a red light") << run(99.999, "Queimou") << run(8.4) << -1.0;
+        QTest::newRow("nor against a disqualified run") << run(7.9) << run(7.1, "Desclass") << -1.0;
+        QTest::newRow("nor against an empty lane") << run(7.9) << Lane() << -1.0;
+    }
+    void margin()
+    {
+        QFETCH(Lane, a);
+        QFETCH(Lane, b);
+        QFETCH(double, margem);
+        const std::optional<double> m = par::margem(a, b);
+        QCOMPARE(m.has_value(), margem >= 0);
+        if (m)
+            QCOMPARE(*m, margem);
+    }
+
+    void breakoutAndSameStart()
+    {
+        QVERIFY(par::quebrouDial(10.249, 10.25));
+        QVERIFY(!par::quebrouDial(10.25, 10.25));      // on the dial-in is no breakout
+        QVERIFY(!par::quebrouDial(10.25, QVariant()));  // no dial-in before the car's first valid run
+        QVERIFY(!par::quebrouDial(QVariant(), 10.25));
+        const QDate d(2024, 3, 5);
+        const QTime t(10, 0, 0);
+        QVERIFY(par::mesmaLargada(d, t, d, t.addMSecs(4999), 9.0));
+        QVERIFY(!par::mesmaLargada(d, t, d, t.addMSecs(5000), 9.0));   // outside the window
+        QVERIFY(!par::mesmaLargada(d, t, d.addDays(1), t, 9.0));       // another day
+        QVERIFY(!par::mesmaLargada(d, t, d, t, 3.0));                  // no total of a run
+        QVERIFY(!par::mesmaLargada(d, t, d, t, QVariant()));
     }
 };
 

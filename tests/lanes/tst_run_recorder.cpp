@@ -362,6 +362,16 @@ void TestRunRecorder::bracketDuelWritesWinner()
         QVERIFY(f.rec->salvar(r).vencedor.isEmpty());
         QVERIFY(f.value("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}).isNull());
     }
+    // A faster run under the category's minimum is stored "Desclass": it
+    // wins nothing, and the log says the duel is left to the round area.
+    f.lanes->novaLargada();
+    f.poe('A', rod, p1);
+    f.poe('B', rod, p2);
+    r = f.pedido(LaneFixture::corrida(0.3, 9.0), LaneFixture::corrida(0.2, 5.0));
+    r.b.tempoMin = 6.0;
+    QVERIFY(f.rec->salvar(r).vencedor.isEmpty());
+    QVERIFY(f.value("select venc_rod1_2x3 from area_rodada where cod_evento=?", {f.evento}).isNull());
+    QCOMPARE(f.scalar("select count(*) from resultados where cod_categoria=? and status='Desclass'", {rod}), 1);
     // A duel category has no list rule: its runs are stored as no list run.
     QCOMPARE(f.scalar("select count(*) from resultados where cod_categoria=? and lista is distinct from 'N'", {rod}), 0);
 

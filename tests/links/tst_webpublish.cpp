@@ -478,8 +478,10 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     QVERIFY2(o.t.isValid(), qPrintable(o.t.error()));
     const int run = o.corrida(o.veiculo("12", QStringLiteral("ANA")), o.categoria("A", "A", 0), 9);
     o.exec("update campeonato set larg_lancada='S'");
-    o.exec("update resultados set status='Desclass', motivo=? where codigo=?",
+    o.exec("update resultados set status='Desclass', motivo=?, dial=0.212 where codigo=?",
            {QStringLiteral("Queimou a largada; punição da direção"), run});
+    o.exec("update categoria set tree_mode=2, dial_auto='s'");
+    o.exec("update evento set comprimento_pista=402, parcial01=60, parcial02=201, parcial03=null");
     const QSqlDatabase db = o.t.db();
     const auto all = [&] {
         return campeonato(db, o.camp) + categorias(db, o.camp) + evento(db, o.evento) + veiculos(db, o.camp)
@@ -500,7 +502,11 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     QCOMPARE(r.summary.aceitos, 5);
     const QList<SiteRequest> ours = o.site.recordPosts();
     QCOMPARE(ours.size(), 5);
-    const QList<QStringList> extras = {{"LARG_LANCADA"}, {}, {}, {}, {"MOTIVO"}};
+    const QList<QStringList> extras = {{"LARG_LANCADA"},
+                                       {"TREE_MODE", "DIAL_AUTO"},
+                                       {"COMPRIMENTO_PISTA", "PARCIAL01", "PARCIAL02", "PARCIAL03"},
+                                       {},
+                                       {"MOTIVO", "DIAL"}};
     const QRegularExpression quando(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(ours[i].names(), (design[i].names() + QStringList{"BASE", "VERSAO", "ALTERADO"} + extras[i]));
@@ -509,9 +515,17 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     }
     QCOMPARE(ours[0].field("VERSAO"), QStringLiteral("2"));
     QCOMPARE(ours[0].field("LARG_LANCADA"), QStringLiteral("S"));
-    QCOMPARE(ours[1].field("VERSAO"), QStringLiteral("1"));
+    QCOMPARE(ours[1].field("VERSAO"), QStringLiteral("2"));  // its tree mode changed
+    QCOMPARE(ours[3].field("VERSAO"), QStringLiteral("1"));
     QCOMPARE(ours[4].field("VERSAO"), QStringLiteral("2"));
     QCOMPARE(ours[4].field("MOTIVO"), QStringLiteral("Queimou a largada; punição da direção"));
+    QCOMPARE(ours[4].field("DIAL"), QStringLiteral("0,212"));
+    QCOMPARE(ours[1].field("TREE_MODE"), QStringLiteral("2"));
+    QCOMPARE(ours[1].field("DIAL_AUTO"), QStringLiteral("S"));  // the site reads S or N only
+    QCOMPARE(ours[2].field("COMPRIMENTO_PISTA"), QStringLiteral("402"));
+    QCOMPARE(ours[2].field("PARCIAL01"), QStringLiteral("60"));
+    QCOMPARE(ours[2].field("PARCIAL02"), QStringLiteral("201"));
+    QCOMPARE(ours[2].field("PARCIAL03"), QString());
     QCOMPARE(o.marked("resultados"), 1);
 }
 

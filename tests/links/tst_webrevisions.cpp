@@ -52,6 +52,10 @@ void TestWebRevisions::anyProgramsChangeMakesTheRecordDueAgain()
     const int quiet = o.corrida(veic, cat, 9.5);
     const int quietCat = o.categoria("B", "B", 0);
     const int quietVeic = o.veiculo("13", QStringLiteral("BIA"));
+    const int dialRun = o.corrida(veic, cat, 9.7);
+    const int handicap = o.categoria("H", "H", 0);
+    o.exec("insert into evento (evento, cod_campeonato) values ('2ª', ?)", {o.camp});
+    const int outroEvento = o.scalar("select max(codigo) from evento");
     QCOMPARE(row(o, "resultados", run).versao, 1);
     QVERIFY(row(o, "resultados", run).alterado.isValid());
     for (const char *t : {"campeonato", "categoria", "evento", "veiculo", "resultados"})
@@ -69,6 +73,11 @@ void TestWebRevisions::anyProgramsChangeMakesTheRecordDueAgain()
         {"categoria", cat, "update categoria set tempo_minimo=6.5 where codigo=%1", true},
         {"veiculo", veic, "update veiculo set piloto='ANA MARIA' where codigo=%1", true},
         {"resultados", run, "update resultados set status='Desclass' where codigo=%1", true},
+        // What only our own site shows: the dial-in delay, a class's tree
+        // mode, the sensor distances that label the splits.
+        {"resultados", dialRun, "update resultados set dial=0.212 where codigo=%1", true},
+        {"categoria", handicap, "update categoria set tree_mode=2, dial_auto='S' where codigo=%1", true},
+        {"evento", outroEvento, "update evento set parcial01=60 where codigo=%1", true},
         // Columns the site never sees are no new revision.
         {"resultados", quiet, "update resultados set sms_enviado='S', whats_enviado='S' where codigo=%1", false},
         {"veiculo", quietVeic, "update veiculo set tmp_dial=7.25, noshark='S' where codigo=%1", false},
@@ -166,6 +175,25 @@ void TestWebRevisions::anOlderFileGetsRevisionsAndAnIdentity()
 
     o.exec("update resultados set tfinal=9.1");
     QCOMPARE(row(o, "resultados", run).versao, 2);
+    QCOMPARE(row(o, "resultados", run).web, QStringLiteral("N"));
+
+    // A file whose triggers an older build made watches fewer columns: the
+    // next start brings them up to date, so a new published column counts.
+    o.exec("update resultados set web='S'");
+    const QByteArray velho = "set term ^ ;\n"
+                             "create or alter trigger TPV_RESULTADOS for RESULTADOS active before insert or update "
+                             "position 10 as begin if (updating and new.tfinal is distinct from old.tfinal) then "
+                             "begin new.versao = old.versao + 1; new.web = 'N'; end end^\n"
+                             "set term ; ^\ncommit;\n";
+    o.t.db().close();
+    const IsqlResult antigo = runIsql(o.t.path(), velho);
+    QVERIFY2(antigo.ok, qPrintable(antigo.out + antigo.err));
+    QVERIFY(o.t.db().open());
+    o.exec("update resultados set dial=0.3");
+    QCOMPARE(row(o, "resultados", run).web, QStringLiteral("S"));  // the old trigger misses it
+    publicacao::garante(o.t.db());
+    o.exec("update resultados set dial=0.4");
+    QCOMPARE(row(o, "resultados", run).versao, 3);
     QCOMPARE(row(o, "resultados", run).web, QStringLiteral("N"));
 }
 

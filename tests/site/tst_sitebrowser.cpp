@@ -77,7 +77,40 @@ private slots:
         QCOMPARE(carro.count("<article"), 2);
         foto("/", "inicio");
         foto("/evento?c=1&e=5", "classificacao");
-        foto("/carro?c=1&e=5&v=100", "carro");
+    }
+
+    // A second event with a handicap class: ANA (#7) then has two events.
+    void slipAndHistoryOnAPhone()
+    {
+        bool ok = true;
+        const auto posta = [&](const char *caminho, const web::Fields &campos) {
+            ok = ok && f->posta(caminho, campos).primeira() == QLatin1String("ok");
+        };
+        posta("/server/cad_evento.php", reg::evento(6, "2ª ETAPA", "09/04/2024", 1) +
+                                            web::Fields{{"COMPRIMENTO_PISTA", "201"}, {"PARCIAL01", "60"}, {"PARCIAL02", "100"}});
+        posta("/server/cad_categorias.php",
+              reg::categoria(12, "HC", "HANDICAP", 1) + web::Fields{{"TREE_MODE", "2"}, {"DIAL_AUTO", "S"}});
+        const auto corrida = [&](int cod, int veic, const char *lado, const char *hora, const char *reacao,
+                                 const char *pista, const char *total, const char *dial) {
+            web::Fields r = reg::resultado(cod, 6, veic, 12, total);
+            for (const auto &[nome, valor] : {std::pair{"LADO_PISTA", lado}, {"HORA", hora}, {"REACAO", reacao},
+                                              {"TPISTA", pista}, {"DATA", "09/04/2024"}})
+                r = reg::com(r, nome, QString::fromLatin1(valor));
+            posta("/server/cad_resultado.php", r + web::Fields{{"DIAL", QString::fromLatin1(dial)}});
+        };
+        corrida(2001, 103, "Esquerda", "10:00:00", "0,25", "10,25", "10,5", "");
+        corrida(2002, 102, "Direita", "10:00:01", "0,2", "10,55", "10,75", "");
+        corrida(2003, 100, "Esquerda", "10:30:00", "0,25", "10,3", "10,55", "");
+        corrida(2004, 102, "Direita", "10:30:01", "0,2", "10,25", "10,45", "0,3");
+        QVERIFY(ok);
+        const QString folha = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + "/corrida?c=1&r=2004"}));
+        QVERIFY2(folha.contains("Perdeu por 0,200 s"), qPrintable(folha.left(800)));
+        QVERIFY(folha.contains("60M") && folha.contains("#7 ANA"));
+        foto("/corrida?c=1&r=2004", "corrida");
+        const QString carro = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + "/carro?c=1&e=6&v=100"}));
+        QVERIFY(carro.contains("<polyline"));
+        QVERIFY(carro.contains("1ª ETAPA") && carro.contains("2ª ETAPA"));
+        foto("/carro?c=1&e=6&v=100", "carro");
     }
 
     void livePageShowsARunFromTheHub()

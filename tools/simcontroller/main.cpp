@@ -22,8 +22,6 @@ int main(int argc, char **argv)
         "(reler@, check@, alinhar@, start@, stop@, fechapista@, modos de árvore, atrasos,\n"
         "tempo de lâmpadas, modo de largada, brilho e textos dos placares) e envia\n"
         "os avisos e os tempos de uma largada como o controlador real."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption ptyLink(QStringLiteral("pty-link"),
         QStringLiteral("Cria um pseudo-terminal e um link CAMINHO para o lado que a estação abre."),
         QStringLiteral("CAMINHO"));
@@ -71,7 +69,7 @@ int main(int argc, char **argv)
         QStringLiteral("HORA"));
     parser.addOptions({ptyLink, device, baud, firmware, startMode, jump, notStaged, seed, garbage,
                        fast, quiet, night, replay, speed, from, to});
-    parser.process(app);
+    cli::processa(parser, app);
 
     QTextStream err(stderr);
     SimOptions options;

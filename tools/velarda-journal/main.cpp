@@ -24,8 +24,6 @@ int main(int argc, char **argv)
         "da estação (journal/<evento>/<aaaa-mm-dd>.vjr na pasta do programa).\n"
         "Exemplos: velarda-journal --codigo 812\n"
         "          velarda-journal --carro 1234 --bateria 2 --exportar largada.txt"));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption codigo(QStringLiteral("codigo"),
         QStringLiteral("CODIGO da largada (RESULTADOS, RESULT_TREINOS ou DESCLASSICADOS)."), QStringLiteral("N"));
     const QCommandLineOption carro(QStringLiteral("carro"), QStringLiteral("Número do carro (placa)."),
@@ -41,7 +39,7 @@ int main(int argc, char **argv)
     const QCommandLineOption exportar(QStringLiteral("exportar"),
         QStringLiteral("Grava o resultado neste arquivo de texto, para o comissário."), QStringLiteral("ARQUIVO"));
     parser.addOptions({codigo, carro, bateria, evento, pasta, arquivo, exportar});
-    parser.process(app);
+    cli::processa(parser, app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);

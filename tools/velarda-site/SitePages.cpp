@@ -1,15 +1,19 @@
 #include "SitePages.h"
 
+#include "PaginaComum.h"
+
 #include "Formats.h"
 #include "Html.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace site::pagina {
 
-namespace {
+// The pieces every page is made of, shared with the pages kept in files of their own.
+namespace comum {
 
 using Params = QList<QPair<QString, QString>>;
 
@@ -86,6 +90,14 @@ QString totalDaCorrida(const CarroCorrida &r)
     return tempo(r.tfinal);
 }
 
+// A handicap class ranks as any other; beside each car, the delay its best
+// run raced with and that run's time counted with it.
+QString handicapDoMelhor(const classif::Veiculo &v)
+{
+    const double dial = v.melhorDial.isNull() ? 0.0 : v.melhorDial.toDouble();
+    return QStringLiteral("Dial ") + tempo(dial) + QStringLiteral(" · com atraso ") + tempo(v.valor + dial);
+}
+
 QString quando(const QString &alterado)
 {
     const QDateTime t = QDateTime::fromString(alterado, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -149,8 +161,14 @@ void correcoes(Html &h, const CarroCorrida &r)
     h.fecha("div");
 }
 
-void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
+QString rotuloDistancia(int metros, const QString &semDistancia)
 {
+    return metros > 0 ? QString::number(metros) + QLatin1Char('M') : semDistancia;
+}
+
+void artigo(Html &h, const EventoPagina &e, const CarroCorrida &r, bool ligaCorrida)
+{
+    const int conta = e.conta;
     const bool valida = r.status == QLatin1String("Valido");
     h.abre("article", {{"class", valida ? QStringLiteral("passada") : QStringLiteral("passada invalida")},
                        {"id", QStringLiteral("r") + n(r.codigo)}})
@@ -163,12 +181,17 @@ void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
         .abre("p", {{"class", "total"}})
         .texto(totalDaCorrida(r) + QLatin1Char(' '))
         .el("small", r.status)
-        .fecha("p")
-        .abre("dl");
+        .fecha("p");
+    if (r.vale)
+        h.el("p", kVale, {{"class", "vale"}});
+    h.abre("dl");
     const QList<QPair<QString, QString>> valores{
-        {QStringLiteral("Reação"), tempo(r.reacao)},  {QStringLiteral("60 pés"), tempo(r.tpes)},
-        {QStringLiteral("Parcial 1"), tempo(r.t50)}, {QStringLiteral("Parcial 2"), tempo(r.t100)},
-        {QStringLiteral("Pista"), tempo(r.tpista)},  {QStringLiteral("Vel. final"), velocidade(r.velFinal)}};
+        {QStringLiteral("Reação"), tempo(r.reacao)},
+        {QStringLiteral("60 pés"), tempo(r.tpes)},
+        {rotuloDistancia(e.parcial01, QStringLiteral("Parcial 1")), tempo(r.t50)},
+        {rotuloDistancia(e.parcial02, QStringLiteral("Parcial 2")), tempo(r.t100)},
+        {rotuloDistancia(e.ev.comprimento, QStringLiteral("Pista")), tempo(r.tpista)},
+        {QStringLiteral("Vel. final"), velocidade(r.velFinal)}};
     for (const auto &v : valores)
         h.abre("div").el("dt", v.first).el("dd", v.second).fecha("div");
     h.fecha("dl");
@@ -176,12 +199,14 @@ void artigo(Html &h, int conta, const CarroCorrida &r, bool ligaCorrida)
     if (r.anteriores.isEmpty() && !r.motivo.isEmpty())
         h.abre("p", {{"class", "motivo"}}).texto(QStringLiteral("Motivo: ")).texto(r.motivo).fecha("p");
     correcoes(h, r);
-    if (ligaCorrida && !r.anteriores.isEmpty())
-        h.abre("p").el("a", QStringLiteral("Página desta passada"), {{"href", urlCorrida(conta, r.codigo)}}).fecha("p");
+    if (ligaCorrida)
+        h.abre("p").el("a", QStringLiteral("Folha de tempos desta passada"), {{"href", urlCorrida(conta, r.codigo)}}).fecha("p");
     h.fecha("article");
 }
 
-}  // namespace
+}  // namespace comum
+
+using namespace comum;
 
 QString tempo(const QVariant &v)
 {
@@ -276,6 +301,8 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
                 secoes.texto(tempo(v.valor))
                     .el("small", QStringLiteral("R ") + tempo(v.melhorReacao) + QStringLiteral(" + P ") +
                                      tempo(v.melhorPista));
+                if (cat.handicap)
+                    secoes.el("small", handicapDoMelhor(v), {{"class", "dial"}});
             }
             secoes.fecha("td")
                 .abre("td", {{"class", "d"}})
@@ -298,49 +325,13 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
                      : QStringLiteral("Classificação por tempo total (R+P). Dif.: para o líder e, abaixo, para o "
                                       "anterior. Resultados extra-oficiais, sujeitos a desclassificação."),
              {{"class", "nota"}});
+    if (!lancada && std::any_of(categorias.cbegin(), categorias.cend(),
+                                [](const classif::Categoria &c) { return c.handicap && !c.veiculos.isEmpty(); }))
+        corpo.el("p", QStringLiteral("Handicap: classificação pelo tempo total, como nas demais categorias. Dial: "
+                                     "o atraso da árvore na melhor passada; com atraso: o total somado a ele, "
+                                     "que decide o duelo."),
+                 {{"class", "nota"}});
     return documento(e.ev.evento, corpo.junta(secoes));
-}
-
-QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c)
-{
-    Q_UNUSED(codVeiculo);
-    Html h;
-    h.abre("p", {{"class", "sub"}}).el("a", e.ev.evento, {{"href", urlEvento(e.conta, e.codigo)}}).fecha("p");
-    h.el("h1", QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto);
-    QString sub = c.veiculo;
-    for (const QString &s : {c.cidade, c.equipe})
-        if (!s.isEmpty())
-            sub += QStringLiteral(" · ") + s;
-    h.el("p", sub, {{"class", "sub"}});
-    if (!c.detalhes.isEmpty())
-        h.el("p", c.detalhes, {{"class", "detalhes"}});
-    // Without its script the link opens the live page, which follows the car.
-    h.abre("p").el("a", QStringLiteral("Seguir ao vivo"),
-                   {{"id", "seguir"}, {"class", "seguir"}, {"data-n", c.placa}, {"data-p", c.piloto},
-                    {"href", url("/ao-vivo", {{"seguir", c.placa}, {"nome", c.piloto}})}})
-        .fecha("p")
-        .fixo("<script src=\"/seguir.js\"></script>");
-    if (c.corridas.isEmpty())
-        h.el("p", QStringLiteral("Nenhuma passada neste evento."));
-    for (const CarroCorrida &r : c.corridas)
-        artigo(h, e.conta, r, true);
-    return documento(QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto, h);
-}
-
-QByteArray corrida(const CorridaPagina &c)
-{
-    const EventoPagina &e = c.evento;
-    Html h;
-    h.abre("p", {{"class", "sub"}})
-        .el("a", e.ev.evento, {{"href", urlEvento(e.conta, e.codigo)}})
-        .texto(QStringLiteral(" · "))
-        .el("a", QLatin1Char('#') + c.placa + QLatin1Char(' ') + c.piloto,
-            {{"href", urlCarro(e.conta, e.codigo, c.corrida.codVeiculo)}})
-        .fecha("p");
-    h.el("h1", QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto);
-    h.el("p", c.veiculo, {{"class", "sub"}});
-    artigo(h, e.conta, c.corrida, false);
-    return documento(QStringLiteral("Passada de #") + c.placa + QLatin1Char(' ') + c.piloto, h);
 }
 
 QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados)

@@ -100,11 +100,11 @@ const QList<Especie> &especies()
         {"/server/cad_categorias.php", "categoria",
          {inteiro("CODIGO", true), texto("CATEGORIA"), texto("SIGLA"), texto("DESCRICAO"), inteiro("CODIGO_CAMP"),
           real("TEMPO_MINIMO"), inteiro("COD_CAMPEONATO", true)},
-         {alterado()}},
+         {alterado(), inteiro("TREE_MODE"), {"DIAL_AUTO", Tipo::SimNao, true, false}}},
         {"/server/cad_evento.php", "evento",
          {inteiro("CODIGO", true), texto("EVENTO"), {"DATA", Tipo::Data, true, false}, texto("LOCAL"),
           inteiro("COD_CAMPEONATO", true)},
-         {alterado()}},
+         {alterado(), inteiro("COMPRIMENTO_PISTA"), inteiro("PARCIAL01"), inteiro("PARCIAL02"), inteiro("PARCIAL03")}},
         {"/server/cad_veiculo.php", "veiculo",
          {inteiro("CODIGO", true), texto("PLACA"), texto("VEICULO"), texto("PILOTO"), texto("CIDADE"),
           texto("DETALHES_VEICULO"), texto("EQUIPE"), privado("EMAIL"), privado("CELULAR"), privado("WEB"),
@@ -116,7 +116,7 @@ const QList<Especie> &especies()
           texto("BATERIA"), {"DATA", Tipo::Data, true, false}, {"HORA", Tipo::Hora, true, false}, real("REACAO"),
           real("TPISTA"), real("TFINAL"), real("TPES"), real("T50"), real("TBONUS"), real("TPENALIZACAO"),
           real("TVEL_FINAL"), real("T100"), inteiro("COD_CAMPEONATO", true)},
-         {alterado(), texto("MOTIVO")}},
+         {alterado(), texto("MOTIVO"), real("DIAL")}},
     };
     return lista;
 }

@@ -28,7 +28,8 @@ struct Especie {
     const char *tabela;   // the site's table, named as the station's
     QList<Campo> campos;  // after cadastra, MM_insert and CONTROLEWEB
     // Sent after them by our own stations only, each optional: the
-    // revision's time and, by kind, the run's reason or the start mode.
+    // revision's time and, by kind, the run's reason and dial-in delay, the
+    // start mode, a class's tree mode, the event's sensor distances.
     QList<Campo> extras;
 };
 

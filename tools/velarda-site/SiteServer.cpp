@@ -2,6 +2,8 @@
 
 #include "ErrorHook.h"
 #include "Finalizadas.h"
+#include "PaginaCarro.h"
+#include "PaginaCorrida.h"
 #include "SiteJson.h"
 #include "SitePages.h"
 #include "Win1252.h"
@@ -276,10 +278,11 @@ Resposta SiteServer::atende(const Pedido &p)
             const int v = numero(p, "v");
             return pagina(p, base + '/' + QByteArray::number(v), conta, [this, conta, ev, v](bool emJson) {
                 const EventoPagina e = m_banco.evento(conta, ev);
-                const CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
+                CarroPagina car = e.achado ? m_banco.carro(e.conta, e.codigo, v) : CarroPagina();
                 if (!car.achado)
                     return naoAchada(emJson, QStringLiteral("Carro não encontrado"));
-                return html(pagina::carro(e, v, car));
+                m_banco.completaCarro(e, v, car);
+                return emJson ? json(dados::carro(e, v, car)) : html(pagina::carro(e, v, car));
             });
         }
         const QString n = QUrlQuery(QString::fromLatin1(p.consulta)).queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded).left(20);
@@ -296,10 +299,11 @@ Resposta SiteServer::atende(const Pedido &p)
         const int conta = numero(p, "c"), r = numero(p, "r");
         return pagina(p, "/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta,
                       [this, conta, r](bool emJson) {
-                          const CorridaPagina cp = m_banco.corrida(conta, r);
+                          CorridaPagina cp = m_banco.corrida(conta, r);
                           if (!cp.achado)
                               return naoAchada(emJson, QStringLiteral("Passada não encontrada"));
-                          return html(pagina::corrida(cp));
+                          m_banco.completaCorrida(cp);
+                          return emJson ? json(dados::corrida(cp)) : html(pagina::corrida(cp));
                       });
     }
     if (c == "/ao-vivo" && p.item("formato") == "json") {

@@ -66,6 +66,15 @@ struct Coluna {
 const Coluna kNovasColunas[] = {
     {"campeonato", "larg_lancada", "varchar(1)"},
     {"resultados", "motivo", "varchar(255)"},
+    // The slip's labels, dial-ins and handicap classes.
+    {"evento", "comprimento_pista", "integer"},
+    {"evento", "parcial01", "integer"},
+    {"evento", "parcial02", "integer"},
+    {"evento", "parcial03", "integer"},
+    {"categoria", "tree_mode", "integer"},
+    {"categoria", "dial_auto", "varchar(1)"},
+    {"resultados", "dial", "double precision"},
+    {"resultados_anterior", "dial", "double precision"},
 };
 const Coluna kColunasVersao[] = {
     {nullptr, "versao", "integer"},
@@ -319,7 +328,8 @@ EventoPagina SiteStore::evento(int conta, int codigo)
 {
     EventoPagina p;
     QSqlQuery q = store::exec(db(), QStringLiteral("select e.evento, e.local, e.data, e.cod_campeonato, c.campeonato,"
-                                                   " c.larg_lancada from evento e left join campeonato c"
+                                                   " c.larg_lancada, e.comprimento_pista, e.parcial01, e.parcial02"
+                                                   " from evento e left join campeonato c"
                                                    " on c.fonte = e.fonte and c.codigo = e.cod_campeonato"
                                                    " where e.fonte = ? and e.codigo = ?"),
                               {conta, codigo});
@@ -334,13 +344,17 @@ EventoPagina SiteStore::evento(int conta, int codigo)
     p.codCampeonato = q.value(3).toInt();
     p.campeonato = p.ev.campeonato = q.value(4).toString();
     p.ev.lancada = q.value(5).toString() == QLatin1String("S");
+    // A station that does not send the distances leaves the labels generic.
+    p.ev.comprimento = q.value(6).toInt();
+    p.parcial01 = q.value(7).toInt();
+    p.parcial02 = q.value(8).toInt();
     return p;
 }
 
 QList<classif::Categoria> SiteStore::classificacao(const EventoPagina &e)
 {
     QList<classif::Categoria> cats;
-    QSqlQuery q = store::exec(db(), QStringLiteral("select codigo, sigla, categoria from categoria"
+    QSqlQuery q = store::exec(db(), QStringLiteral("select codigo, sigla, categoria, tree_mode from categoria"
                                                    " where fonte = ? and cod_campeonato = ? order by sigla, codigo"),
                               {e.conta, e.codCampeonato});
     while (q.next()) {
@@ -348,6 +362,7 @@ QList<classif::Categoria> SiteStore::classificacao(const EventoPagina &e)
         c.codigo = q.value(0).toInt();
         c.sigla = q.value(1).toString();
         c.categoria = q.value(2).toString();
+        c.handicap = q.value(3).toInt() == kTreeHandicap;
         cats << c;
     }
     classif::carrega(db(), e.codigo, 0, e.ev, cats, {QStringLiteral("fonte"), e.conta});
@@ -363,8 +378,10 @@ QString colunasCorrida(const char *t)
     for (const char *n : {"codigo", "bateria", "lado_pista", "status", "hora"})
         out << a + QLatin1Char('.') + QLatin1String(n);
     out << tempos::colunas(a);
-    for (const char *n : {"tpenalizacao", "alterado", "motivo", "cod_veiculo"})
+    for (const char *n : {"tpenalizacao", "alterado", "motivo", "cod_veiculo", "dial", "data", "cod_categoria",
+                          "cod_evento"})
         out << a + QLatin1Char('.') + QLatin1String(n);
+    out << QStringLiteral("c.tree_mode");
     return out.join(QLatin1Char(','));
 }
 
@@ -383,6 +400,11 @@ CarroCorrida leCorrida(const QSqlQuery &q)
     c.alterado = q.value(depois + 1).toString();
     c.motivo = q.value(depois + 2).toString();
     c.codVeiculo = q.value(depois + 3).toInt();
+    c.dial = q.value(depois + 4);
+    c.data = QDate::fromString(q.value(depois + 5).toString(), Qt::ISODate);
+    c.codCategoria = q.value(depois + 6).toInt();
+    c.codEvento = q.value(depois + 7).toInt();
+    c.handicap = q.value(depois + 8).toInt() == kTreeHandicap;
     return c;
 }
 

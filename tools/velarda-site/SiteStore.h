@@ -44,11 +44,15 @@ struct CampeonatoResumo {
     QString campeonato, patrocinador, detalhes;
     QList<EventoResumo> eventos;  // latest first
 };
+// CATEGORIA.TREE_MODE of a handicap class.
+inline constexpr int kTreeHandicap = 2;
+
 struct EventoPagina {
     bool achado = false;
     int conta = 0, codigo = 0, codCampeonato = 0;
     QString campeonato;
-    classif::Evento ev;
+    classif::Evento ev;  // ev.comprimento: COMPRIMENTO_PISTA, 0 when not sent
+    int parcial01 = 0, parcial02 = 0;  // the sensor distances, m; 0 when not sent
 };
 struct CarroCorrida : tempos::Tempos {
     int codigo = 0, codVeiculo = 0;
@@ -57,17 +61,43 @@ struct CarroCorrida : tempos::Tempos {
     QString alterado;  // "yyyy-MM-dd hh:mm:ss" of the revision, empty when not sent
     QString motivo;    // the race direction's reason for the status
     QList<CarroCorrida> anteriores;  // copies this one replaced, oldest first
+    int codCategoria = 0, codEvento = 0;
+    QDate data;
+    QVariant dial;          // the delay a handicap pair's tree held this lane, s
+    bool handicap = false;  // raced in a handicap class
+    bool vale = false;      // the run its category's classification counts
+};
+// One event of a car's championship: its best run there.
+struct EventoHistorico {
+    int codEvento = 0;
+    QString evento;
+    QDate data;
+    double valor = 0;      // the ranking value of its best run (total, or speed in a rolling start)
+    CarroCorrida melhor;   // that run
 };
 struct CarroPagina {
     bool achado = false;
     QString placa, veiculo, piloto, cidade, equipe, detalhes;
     QList<CarroCorrida> corridas;
+    bool lancada = false;              // its championship ranks by speed
+    QList<EventoHistorico> historico;  // its events of the championship, oldest first
+};
+// The car on the other lane of the same start.
+struct Adversario {
+    bool achado = false;
+    QString placa, piloto, veiculo;
+    CarroCorrida corrida;
+    QVariant dialIn;
 };
 struct CorridaPagina {
     bool achado = false;
     EventoPagina evento;
     QString placa, piloto, veiculo;
     CarroCorrida corrida;
+    Adversario adversario;
+    // A handicap pair: either class is one, or a lane's tree held a delay.
+    bool handicap = false;
+    QVariant dialIn;  // handicap: the car's best track time of the event before this run
 };
 
 class SiteStore {
@@ -100,6 +130,11 @@ public:
     // Spaces, "+" (a form's space) and "#" around or inside the number are ignored.
     QList<QPair<int, QString>> busca(const EventoPagina &e, const QString &numero);
     static QString numeroBusca(const QString &texto);
+
+    // The slip's and the car page's further data: the opponent, the dial-in,
+    // the runs that count, the car's other events.
+    void completaCorrida(CorridaPagina &p);
+    void completaCarro(const EventoPagina &e, int codVeiculo, CarroPagina &p);
 
     int contagem(const QString &tabela);
 

@@ -32,8 +32,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(cli::version()));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Site de resultados: recebe os envios da estação e publica as páginas."));
-    p.addHelpOption();
-    p.addVersionOption();
     const QCommandLineOption porta(QStringLiteral("port"), QStringLiteral("Porta HTTP (8080)."), QStringLiteral("PORTA"),
                                    QStringLiteral("8080"));
     const QCommandLineOption dados(QStringLiteral("data"),
@@ -52,7 +50,7 @@ int main(int argc, char **argv)
                                                   "entra com a primeira --account."),
                                    QStringLiteral("URL"));
     p.addOptions({porta, dados, conta, hub, escuta, relay});
-    p.process(app);
+    cli::processa(p, app);
 
     site::Opcoes o;
     bool ok = false;

@@ -50,22 +50,6 @@ QString cabe(const char *table, const char *column, const QString &text)
     return c && c->length > 0 ? text.left(c->length) : text;
 }
 
-// Which lane won a bracket duel: only a category whose result goes to the
-// round area ("A"), the same on both lanes, with two valid runs and
-// different totals.
-QChar vencedorDuelo(const SaveRequest &r)
-{
-    if (r.mataMata != QLatin1String("S") || r.mataMataA != QLatin1String("A"))
-        return QChar();
-    if (r.a.status != kValido || r.b.status != kValido)
-        return QChar();
-    if (r.a.values.TFINAL < r.b.values.TFINAL)
-        return QLatin1Char('A');
-    if (r.a.values.TFINAL > r.b.values.TFINAL)
-        return QLatin1Char('B');
-    return QChar();
-}
-
 // The handicap delay the lane's tree was given, kept with the run so whoever
 // reads it later can tell which car crossed first; none without a delay.
 QVariant dialSegundos(const LaneValues &v)
@@ -79,6 +63,25 @@ QString desclassStatus(const SaveLane &l)
         return QStringLiteral("Desclass");
     return l.status;
 }
+
+// Which lane won a bracket duel: only a category whose result goes to the
+// round area ("A"), the same on both lanes, with two valid runs and
+// different totals. Valid as stored: a run under the category's minimum is
+// stored "Desclass" and cannot win the duel the review would then take
+// from it.
+QChar vencedorDuelo(const SaveRequest &r)
+{
+    if (r.mataMata != QLatin1String("S") || r.mataMataA != QLatin1String("A"))
+        return QChar();
+    if (desclassStatus(r.a) != kValido || desclassStatus(r.b) != kValido)
+        return QChar();
+    if (r.a.values.TFINAL < r.b.values.TFINAL)
+        return QLatin1Char('A');
+    if (r.a.values.TFINAL > r.b.values.TFINAL)
+        return QLatin1Char('B');
+    return QChar();
+}
+
 
 // What makes the pair on screen this pair: its cars, heats and what the
 // controller measured. A new run never repeats all of it.
@@ -498,6 +501,10 @@ SaveOutcome RunRecorder::conclui(const SaveRequest &r, SaveOutcome out, const QS
     if (!vencedor.isNull()) {
         out.vencedor = QStringLiteral("%1 Ganhou").arg(vencedor);
         dlg::info(nullptr, out.vencedor);
+    } else if (m_log && r.mataMata == QLatin1String("S") && r.mataMataA == QLatin1String("A")) {
+        // The pair goes back to the end of the call list: say why.
+        m_log->add(QStringLiteral("Duelo sem vencedor automático (queimada, desclassificação, tempo faltando ou "
+                                  "empate): decida na Área de Rodada (GANHOU, PERDEU WO) ou corra de novo."));
     }
     if (m_log) {
         try {
