@@ -150,6 +150,24 @@ private slots:
         QCOMPARE(s.size(), 3);
         QVERIFY(s[2].pistas[1].posicao.isEmpty());
         QVERIFY(s[2].pistas[1].melhora == 0.0);
+
+        // A handicap run quicker on the track than its dial-in (the car's best
+        // track time before the pair) breaks out; an ordinary class never does.
+        for (const bool handicap : {true, false}) {
+            QList<site::CorridaFeita> h{run(1, 100, "7", "Esquerda", 9.0, "16:00:00"),
+                                        run(2, 100, "7", "Esquerda", 8.9, "16:05:00"),
+                                        run(3, 101, "8", "Direita", 9.5, "16:05:01")};
+            h[0].tpista = 6.0;
+            h[1].tpista = 5.9;
+            h[2].tpista = 6.5;
+            for (site::CorridaFeita &c : h)
+                c.handicap = handicap;
+            QHash<QString, double> m;
+            const QList<site::ParFeito> hp = site::Finalizadas::pareia(h, &m);
+            QCOMPARE(hp.size(), 2);
+            QCOMPARE(hp[1].pistas[0].breakout, handicap);
+            QVERIFY(!hp[1].pistas[1].breakout);  // a first run has no dial-in
+        }
     }
 
     void hubPairsJoinTheStoresOnceAndStayBounded()

@@ -1,8 +1,10 @@
 #include "Finalizadas.h"
 
 #include "RunOutcome.h"
+#include "RunPair.h"
 #include "SitePages.h"
 
+#include <QDate>
 #include <QJsonDocument>
 #include <QSet>
 #include <QTime>
@@ -83,6 +85,8 @@ QJsonObject pistaJson(const PistaFeita &p)
         o.insert(QStringLiteral("queimou"), true);
     if (p.desclassificado)
         o.insert(QStringLiteral("desclassificado"), true);
+    if (p.breakout)
+        o.insert(QStringLiteral("breakout"), true);
     if (p.codigo > 0)
         o.insert(QStringLiteral("r"), p.codigo);
     return o;
@@ -97,20 +101,12 @@ QJsonObject parJson(const ParFeito &p)
     return o;
 }
 
-int segundosDoDia(const QString &hora)
-{
-    const QTime t = QTime::fromString(hora, QStringLiteral("hh:mm:ss"));
-    return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
-}
-
-// Both lanes of a pair are saved together: one after the other, on the two
-// lanes, within a few seconds; a run takes longer than that.
+// Both lanes of one start, by the rule of the station's time strips.
 bool mesmoPar(const CorridaFeita &a, const CorridaFeita &b)
 {
-    if (a.lado.left(1) == b.lado.left(1) || a.data != b.data)
-        return false;
-    const int ta = segundosDoDia(a.hora), tb = segundosDoDia(b.hora);
-    return ta >= 0 && tb >= 0 && std::abs(ta - tb) < 5;
+    const auto data = [](const CorridaFeita &c) { return QDate::fromString(c.data, Qt::ISODate); };
+    const auto hora = [](const CorridaFeita &c) { return QTime::fromString(c.hora, QStringLiteral("hh:mm:ss")); };
+    return a.lado.left(1) != b.lado.left(1) && par::mesmaLargada(data(a), hora(a), data(b), hora(b), b.total);
 }
 
 // Place in the category as the station gives it: the cars with a better
@@ -144,20 +140,25 @@ QString ParFeito::chave() const
 QString margem(const ParFeito &p)
 {
     const PistaFeita &a = p.pistas[0], &b = p.pistas[1];
-    if (!(a.vencedor || b.vencedor) || !a.limpa() || !b.limpa())
+    if (!(a.vencedor || b.vencedor))
         return QString();
-    return pagina::tempo(std::abs(ms(a.total) - ms(b.total)) / 1000.0);
+    const std::optional<double> m = par::margem(resultado(a), resultado(b));
+    return m ? pagina::tempo(*m) : QString();
 }
 
 QList<ParFeito> Finalizadas::pareia(const QList<CorridaFeita> &corridas, QHash<QString, double> *melhores)
 {
     QList<ParFeito> out;
     QHash<int, QHash<int, double>> categorias;  // category -> vehicle -> best total
+    QHash<int, double> pistas;                  // vehicle -> best track time: its dial-in
     for (int i = 0; i < corridas.size(); ++i) {
         QList<const CorridaFeita *> par{&corridas[i]};
         if (i + 1 < corridas.size() && mesmoPar(corridas[i], corridas[i + 1]))
             par << &corridas[++i];
         ParFeito p;
+        bool handicap = false;
+        for (const CorridaFeita *c : par)
+            handicap = handicap || c->handicap || !c->dial.isNull();
         for (const CorridaFeita *c : par) {
             PistaFeita &l = p.pistas[c->lado.startsWith(QLatin1Char('D')) ? 1 : 0];
             l.numero = c->numero;
@@ -169,15 +170,23 @@ QList<ParFeito> Finalizadas::pareia(const QList<CorridaFeita> &corridas, QHash<Q
             l.desclassificado = c->desclassificado || c->status == QLatin1String("Desclass");
             l.codigo = c->codigo;
             l.posAnterior = posicao(categorias[c->codCategoria], c->codVeiculo);
+            // The dial-in the lane entry gave the car: its best track time before the pair.
+            const auto dial = pistas.constFind(c->codVeiculo);
+            l.breakout = handicap && dial != pistas.constEnd() && par::quebrouDial(c->tpista, *dial);
         }
         // The station places both cars after it has saved both runs.
         for (const CorridaFeita *c : par) {
-            if (c->bateria != QLatin1String("T") && c->status == QLatin1String("Valido") && c->total > 0) {
+            if (c->bateria == QLatin1String("T") || c->status != QLatin1String("Valido"))
+                continue;
+            if (c->total > 0) {
                 QHash<int, double> &cat = categorias[c->codCategoria];
                 const auto it = cat.constFind(c->codVeiculo);
                 if (it == cat.constEnd() || c->total < *it)
                     cat.insert(c->codVeiculo, c->total);
             }
+            const double tp = c->tpista.toDouble();
+            if (tp > 2 && (!pistas.contains(c->codVeiculo) || tp < pistas.value(c->codVeiculo)))
+                pistas.insert(c->codVeiculo, tp);
         }
         for (const CorridaFeita *c : par) {
             PistaFeita &l = p.pistas[c->lado.startsWith(QLatin1Char('D')) ? 1 : 0];

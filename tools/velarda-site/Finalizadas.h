@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace site {
 
@@ -26,6 +27,7 @@ struct PistaFeita {
     bool desclassificado = false;
     bool vencedor = false;
     double melhora = 0;  // s taken off the car's best of the event; 0: no new best
+    bool breakout = false;  // a handicap run quicker on the track than its dial-in
     int codigo = 0;      // the run's code in the store; 0 when only the hub told it
 
     bool temCarro() const { return !numero.isEmpty() || !piloto.isEmpty(); }
@@ -46,6 +48,8 @@ struct CorridaFeita {
     QString numero, piloto, categoria, lado, status, bateria, data, hora;
     double total = 0;
     bool desclassificado = false;
+    QVariant tpista, dial;  // track time; the delay the lane's tree held (null: none)
+    bool handicap = false;  // its class runs the handicap tree
 };
 
 class Finalizadas {

@@ -30,7 +30,7 @@ QList<CorridaFeita> SiteStore::corridasFeitas(int conta, int evento)
     QList<CorridaFeita> out;
     QSqlQuery q = store::exec(db(), QStringLiteral("select r.codigo, r.cod_veiculo, r.cod_categoria, v.placa, v.piloto,"
                                                    " c.sigla, r.lado_pista, r.status, r.bateria, r.data, r.hora,"
-                                                   " r.tfinal from resultados r"
+                                                   " r.tfinal, r.tpista, r.dial, c.tree_mode from resultados r"
                                                    " left join veiculo v on v.fonte = r.fonte and v.codigo = r.cod_veiculo"
                                                    " left join categoria c on c.fonte = r.fonte"
                                                    " and c.codigo = r.cod_categoria"
@@ -53,6 +53,9 @@ QList<CorridaFeita> SiteStore::corridasFeitas(int conta, int evento)
         c.data = q.value(9).toString();
         c.hora = q.value(10).toString();
         c.total = q.value(11).toDouble();
+        c.tpista = q.value(12);
+        c.dial = q.value(13);
+        c.handicap = q.value(14).toInt() == kTreeHandicap;
         out << c;
     }
     return out;

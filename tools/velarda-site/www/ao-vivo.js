@@ -117,6 +117,7 @@
     if (p.pb) selos.push('PB −' + p.pb);
     if (p.desclassificado) selos.push('DESCLASSIFICADO');
     if (p.queimou) selos.push('QUEIMOU');
+    if (p.breakout) selos.push('BREAKOUT');
     selos.forEach(function (t) { d.appendChild(el('span', 'marca' + (t.indexOf('PB') === 0 ? ' pb' : ''), t)); });
     return d;
   }
