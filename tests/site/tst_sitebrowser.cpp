@@ -50,6 +50,18 @@ class TestSiteBrowser : public QObject {
         QCOMPARE(img.height(), 844);
     }
 
+    // A fresh site that follows a station's hub played by the test.
+    bool sobeComHub(QTcpServer &hub)
+    {
+        if (!hub.listen(QHostAddress::LocalHost, 0))
+            return false;
+        f = std::make_unique<SiteFixture>();
+        site::Opcoes o;
+        o.hubHost = QStringLiteral("127.0.0.1");
+        o.hubPorta = hub.serverPort();
+        return f->sobe(0, {}, o);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -116,13 +128,7 @@ private slots:
     void livePageShowsARunFromTheHub()
     {
         QTcpServer hub;
-        QVERIFY(hub.listen(QHostAddress::LocalHost, 0));
-        f.reset();
-        f = std::make_unique<SiteFixture>();
-        site::Opcoes o;
-        o.hubHost = QStringLiteral("127.0.0.1");
-        o.hubPorta = hub.serverPort();
-        QVERIFY(f->sobe(0, {}, o));
+        QVERIFY(sobeComHub(hub));
         QTRY_VERIFY(hub.hasPendingConnections());
         QTcpSocket *estacao = hub.nextPendingConnection();
         estacao->write(corridaNoHub());
@@ -159,13 +165,7 @@ private slots:
     void livePageListsTheNightAndAlertsAFollowedCar()
     {
         QTcpServer hub;
-        QVERIFY(hub.listen(QHostAddress::LocalHost, 0));
-        f.reset();
-        f = std::make_unique<SiteFixture>();
-        site::Opcoes o;
-        o.hubHost = QStringLiteral("127.0.0.1");
-        o.hubPorta = hub.serverPort();
-        QVERIFY(f->sobe(0, {}, o));
+        QVERIFY(sobeComHub(hub));
         auto posta = [&](const char *caminho, const web::Fields &campos) {
             QCOMPARE(f->posta(caminho, campos).primeira(), QString("ok"));
         };
