@@ -128,7 +128,8 @@
     f.pares.forEach(function (par) {
       var li = el('li', 'par');
       var a = par.pistas[0], b = par.pistas[1];
-      var bat = (a.bateria || b.bateria);
+      // Each lane has its own heat: both shown when they differ.
+      var bat = a.bateria && b.bateria && a.bateria !== b.bateria ? a.bateria + '/' + b.bateria : (a.bateria || b.bateria);
       var cab = [bat ? 'Bateria ' + bat : ''];
       if (par.margem) cab.push('Margem ' + par.margem);
       li.appendChild(el('div', 'cab', cab.filter(Boolean).join(' · ')));
