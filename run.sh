@@ -8,7 +8,8 @@
 #                       server for build/bin/VORDALE.FDB, then the station
 #   ./run.sh --package  the .deb packages (one per computer's role) into build/pacotes
 #   ./run.sh --demo     a fresh demo folder, the simulator connected to the station
-#                       (--all: the sender and the kiosk too; --keep: the last demo's data)
+#                       (--all: the sender and the kiosk too; --keep: the last demo's data;
+#                       --site: the results site beside it, fed by the station as it races)
 set -euo pipefail
 cd "$(dirname "$0")"
 # Only the main computer serves the database.
@@ -78,12 +79,13 @@ fi
 # with that port already connected. Stopping the station stops the rest.
 if [ "${1:-}" = "--demo" ]; then
   shift
-  ALL=0; KEEP=0
+  ALL=0; KEEP=0; SITE=0
   for a in "$@"; do
     case "$a" in
       --all) ALL=1 ;;
       --keep) KEEP=1 ;;
-      *) echo "Uso: ./run.sh --demo [--all] [--keep]" >&2; exit 64 ;;
+      --site) SITE=1 ;;
+      *) echo "Uso: ./run.sh --demo [--all] [--keep] [--site]" >&2; exit 64 ;;
     esac
   done
   DEMO="${VELARDA_DEMO_DIR:-$PWD/build/demo}"
@@ -113,6 +115,32 @@ if [ "${1:-}" = "--demo" ]; then
   stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
   trap stop_all EXIT
   rm -f "$DEMO/ttyVELARDA"
+  # The results site beside the demo: the station publishes every saved run
+  # to it on its own (web.ini, automatic mode) and its live page follows the
+  # station's hub. The demo's data goes first, before the station holds the
+  # database, so the phone shows the whole night at once.
+  if [ "$SITE" = 1 ]; then
+    SITE_PORT="${VELARDA_SITE_PORT:-8080}"
+    [ "$KEEP" = 1 ] || rm -rf "$DEMO/site"
+    mkdir -p "$DEMO/site"
+    printf '[web]\nendereco=http://127.0.0.1:%s\ntempo_limite_s=15\nautomatico=true\n' "$SITE_PORT" > "$DEMO/web.ini"
+    # The demo organizer's CONTROLEWEB (velarda-db seed).
+    "$BIN/velarda-site" --port "$SITE_PORT" --data "$DEMO/site" --account DEMO-CONTROLE-0001 --hub 127.0.0.1 \
+      > "$DEMO/site.log" 2>&1 &
+    SITE_PID=$!
+    pids+=($SITE_PID)
+    # Its own line once it listens: another program on the port must not get the demo's posts.
+    for _ in $(seq 1 100); do
+      grep -q "^velarda-site: http" "$DEMO/site.log" 2>/dev/null && break
+      kill -0 "$SITE_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "^velarda-site: http" "$DEMO/site.log" 2>/dev/null ||
+      { echo "O site não abriu a porta $SITE_PORT:" >&2; cat "$DEMO/site.log" >&2; exit 1; }
+    "$BIN/velarda-site-publica" "$DEMO/VORDALE.FDB" "http://127.0.0.1:$SITE_PORT" > "$DEMO/publica.log" 2>&1 ||
+      echo "Nem tudo da demonstração chegou ao site (veja $DEMO/publica.log)." >&2
+    echo "Site de resultados: http://127.0.0.1:$SITE_PORT/  (ao vivo: /ao-vivo; no celular, o endereço deste computador na rede)"
+  fi
   "$DEMO/velarda-simcontroller" --pty-link "$DEMO/ttyVELARDA" --night > "$DEMO/simulador.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 50); do [ -e "$DEMO/ttyVELARDA" ] && break; sleep 0.1; done

@@ -303,7 +303,23 @@ QList<bool> marca(const QSqlDatabase &db, const QList<WebRecord> &records)
     return out;
 }
 
-Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base)
+int nivelDoExtra(const QString &campo)
+{
+    static const QStringList nivel2{QStringLiteral("DIAL"),           QStringLiteral("TREE_MODE"),
+                                    QStringLiteral("DIAL_AUTO"),      QStringLiteral("COMPRIMENTO_PISTA"),
+                                    QStringLiteral("PARCIAL01"),      QStringLiteral("PARCIAL02"),
+                                    QStringLiteral("PARCIAL03")};
+    return nivel2.contains(campo) ? 2 : 1;
+}
+
+int nivelDoSite(const QByteArray &cabecalho)
+{
+    bool ok = false;
+    const int n = cabecalho.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base, int nivel)
 {
     Fields fields = {{QStringLiteral("cadastra"), QStringLiteral("sim")},
                      {QStringLiteral("MM_insert"), QStringLiteral("form1")},
@@ -314,7 +330,9 @@ Fields postFields(const WebRecord &r, const QString &controleWeb, const QString 
     fields += {{QStringLiteral("BASE"), base},
                {QStringLiteral("VERSAO"), QString::number(r.versao)},
                {QStringLiteral("ALTERADO"), r.alterado}};
-    fields += r.extras;
+    for (const auto &e : r.extras)
+        if (nivelDoExtra(e.first) <= nivel)
+            fields += e;
     return fields;
 }
 

@@ -23,10 +23,21 @@ struct WebRecord {
     Fields extras;          // what only our own site receives (MOTIVO, LARG_LANCADA, DIAL, ...)
 };
 
+// What our own site reads beyond the design's fields, as its check answer
+// says ("X-Velarda-Site: N"; 0 for any other site). A station updated
+// before its site must not have every run refused for a field the site
+// does not know yet: each extra goes only to a site of its level or newer.
+//   1: the database's identity, revisions, MOTIVO, LARG_LANCADA;
+//   2: the dial-in, the tree mode and the sensor distances.
+constexpr int kNivelSite = 2;
+int nivelDoExtra(const QString &campo);
+// The level a check answer names; 0 when the header is absent or not a level.
+int nivelDoSite(const QByteArray &cabecalho);
+
 // The whole body of a record's post: the common three, the record's fields
 // and, for our own site (base = the database's identity, empty for any
-// other site), BASE, VERSAO, ALTERADO and the record's extras.
-Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base);
+// other site), BASE, VERSAO, ALTERADO and the extras of the site's level.
+Fields postFields(const WebRecord &r, const QString &controleWeb, const QString &base, int nivel = kNivelSite);
 
 QString path(WebRecord::Kind kind);
 QString startMessage(const WebRecord &r);

@@ -69,6 +69,7 @@ void WebTransfer::start(const QString &baseAddress, int timeoutMs, const QList<W
     m_checked = options.alreadyChecked;
     if (!m_checked) {
         m_nosso = false;
+        m_nivel = 0;
         m_identidade.clear();
     }
     m_cancel = false;
@@ -116,7 +117,8 @@ void WebTransfer::ask(std::function<void(const SiteReply &)> done, int pausas)
                     if (!m_cancel && pausa(r, pausas, again, abandon))
                         return;
                     if (r.ok) {
-                        m_nosso = r.header("X-Velarda-Site").trimmed() == "1";
+                        m_nivel = nivelDoSite(r.header("X-Velarda-Site"));
+                        m_nosso = m_nivel > 0;
                         if (m_nosso && m_identidade.isEmpty()) {
                             try {
                                 m_identidade =
@@ -126,6 +128,7 @@ void WebTransfer::ask(std::function<void(const SiteReply &)> done, int pausas)
                                 // to any site: the design's fields only.
                                 emit logLine(now() + QStringLiteral("| ") + e.message());
                                 m_nosso = false;
+                                m_nivel = 0;
                             }
                         }
                     }
@@ -139,6 +142,7 @@ void WebTransfer::check(const QString &baseAddress, int timeoutMs, std::function
     m_site.setTimeoutMs(timeoutMs);
     m_cancel = false;
     m_nosso = false;
+    m_nivel = 0;
     m_identidade.clear();
     ask([this, done](const SiteReply &r) {
         if (r.ok) {
@@ -239,7 +243,7 @@ void WebTransfer::postRecord()
     const WebRecord &rec = m_records.at(m_index);
     emit answer(QString());
     emit status(startMessage(rec));
-    const Fields fields = postFields(rec, m_controle, m_nosso ? m_identidade : QString());
+    const Fields fields = postFields(rec, m_controle, m_nosso ? m_identidade : QString(), m_nivel);
     m_site.post(QUrl(m_base + path(rec.kind)), formBody(fields), [this](const SiteReply &r) {
         if (m_cancel) {
             nextRecord();

@@ -117,6 +117,7 @@ private:
     QString m_controle;
     QString m_identidade;  // the database's, for our own site
     bool m_nosso = false;
+    int m_nivel = 0;  // what our own site reads (nivelDoSite); 0 for any other
     int m_pausas = 0;      // 429s in a row for the record on the wire
     QTimer m_espera;
     std::function<void()> m_abandona;  // what a cancel during the pause does

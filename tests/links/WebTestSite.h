@@ -64,6 +64,7 @@ public:
     // Our own site: the check's answer says so, and a post with a revision
     // replaces an older one it holds (key: path, BASE and CODIGO).
     bool nosso = false;
+    int nivel = 2;  // what it says it reads, when it says it is ours
     QHash<QString, int> versoes;
     // Answers a request before the site does, when it returns one.
     std::function<std::optional<SiteAnswer>(const SiteRequest &)> custom;
@@ -227,7 +228,7 @@ private:
         }
         if (r.path == "/server/online.html") {
             reply(s, "200 OK", "online\r\n<html>site de resultados</html>",
-                  nosso ? QByteArray("X-Velarda-Site: 1\r\n") : QByteArray());
+                  nosso ? "X-Velarda-Site: " + QByteArray::number(nivel) + "\r\n" : QByteArray());
             return;
         }
         if (dropAfterAccepted >= 0 && acceptedPosts >= dropAfterAccepted) {

@@ -527,6 +527,19 @@ void TestWebPublish::ourSiteGetsRevisionsAndTheDatabasesIdentity()
     QCOMPARE(ours[2].field("PARCIAL02"), QStringLiteral("201"));
     QCOMPARE(ours[2].field("PARCIAL03"), QString());
     QCOMPARE(o.marked("resultados"), 1);
+
+    // A site of the first level (updated after its station) reads the
+    // revisions, MOTIVO and LARG_LANCADA, and never gets a field it would refuse.
+    for (const char *t : {"campeonato", "categoria", "evento", "veiculo", "resultados"})
+        o.exec(QStringLiteral("update %1 set web='N'").arg(QLatin1String(t)).toUtf8());
+    o.site.received.clear();
+    o.site.nivel = 1;
+    transfer(o, all());
+    const QList<SiteRequest> nivel1 = o.site.recordPosts();
+    QCOMPARE(nivel1.size(), 5);
+    const QList<QStringList> extras1 = {{"LARG_LANCADA"}, {}, {}, {}, {"MOTIVO"}};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(nivel1[i].names(), (design[i].names() + QStringList{"BASE", "VERSAO", "ALTERADO"} + extras1[i]));
 }
 
 void TestWebPublish::aRefusalIsTheRecordsOwn_data()

@@ -16,7 +16,74 @@
 #include <QSqlError>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QRegularExpression>
 #include <QWebSocket>
+
+namespace {
+
+QString desescapa(QString t)
+{
+    return t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+}
+
+// What a reader meets in a stretch of a page, in order: each text and each
+// link's address.
+QStringList pedacos(const QString &html)
+{
+    static const QRegularExpression re(QStringLiteral("href=\"([^\"]*)\"|>([^<]+)<"));
+    QStringList out;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out << desescapa(m.hasCaptured(1) ? m.captured(1) : m.captured(2));
+    }
+    return out;
+}
+
+// The classification rows of each category section of an event page, by the category's code.
+QMap<int, QList<QStringList>> linhasDaPagina(const QString &html)
+{
+    static const QRegularExpression secao(QStringLiteral("<section id=\"cat(\\d+)\">.*?<tbody>(.*?)</tbody>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression linha(QStringLiteral("<tr>(.*?)</tr>"));
+    QMap<int, QList<QStringList>> out;
+    for (auto s = secao.globalMatch(html); s.hasNext();) {
+        const auto m = s.next();
+        for (auto l = linha.globalMatch(m.captured(2)); l.hasNext();)
+            out[m.captured(1).toInt()] << pedacos(l.next().captured(1));
+    }
+    return out;
+}
+
+// The same rows told by the event's JSON twin, in the page's words.
+QMap<int, QList<QStringList>> linhasDoJson(const QJsonObject &evento)
+{
+    QMap<int, QList<QStringList>> out;
+    const bool lancada = evento.value("criterio").toString() == "velocidade";
+    for (const QJsonValue &cv : evento.value("categorias").toArray()) {
+        const QJsonObject cat = cv.toObject();
+        for (const QJsonValue &lv : cat.value("classificacao").toArray()) {
+            const QJsonObject o = lv.toObject();
+            const auto t = [&](const char *k) { return o.value(k).toString(); };
+            QStringList l{t("posicaoTexto")};
+            if (o.value("publicado").toBool())
+                l << QStringLiteral("/carro?c=%1&e=%2&v=%3").arg(o.value("c").toInt()).arg(o.value("e").toInt()).arg(o.value("v").toInt())
+                  << "#" + t("placa") << " " + t("piloto") << t("veiculo");
+            else
+                l << QStringLiteral("carro ainda não publicado");
+            if (lancada)
+                l << t("velocidadeTexto") + " km/h";
+            else
+                l << t("totalTexto") << "R " + t("reacaoTexto") + " + P " + t("pistaTexto");
+            if (cat.value("handicap").toBool())
+                l << "Dial " + t("dialTexto") + " · com atraso " + t("comAtrasoTexto");
+            l << t("difLiderTexto") << t("difAnteriorTexto");
+            out[cat.value("codigo").toInt()] << l;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 class TestSite : public QObject {
     Q_OBJECT
@@ -52,7 +119,7 @@ private slots:
         QVERIFY(sobe());
         const Resposta check = f->pede("POST", "/server/online.html", "campo1=1&campo2=2114&MM_insert=form1");
         QCOMPARE(check.primeira(), "ok");
-        QCOMPARE(check.cabecalhos.value("x-velarda-site"), "1");  // our stations then send BASE and VERSAO
+        QCOMPARE(check.cabecalhos.value("x-velarda-site"), QByteArray::number(site::kNivel));  // our stations then send BASE and VERSAO
         const QList<QPair<const char *, web::Fields>> posts{
             {"/server/cad_campeonato.php", reg::campeonato(1, "COPA")},
             {"/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1)},
@@ -278,6 +345,68 @@ private slots:
                                             .arg(e.toObject().value("e").toInt())));
         }
         QVERIFY(f->get("/").corpo.startsWith("<!DOCTYPE html>"));  // the page is still the page
+
+        // The event: every row of every category, value for value, beside its numbers.
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(9, 5, 999, 10, "12,0")).primeira(), "ok");
+        // A handicap class: ANA's best run held a delay, DIEGO's none.
+        QCOMPARE(f->posta("/server/cad_categorias.php", reg::categoria(12, "HC", "HANDICAP", 1) + web::Fields{{"TREE_MODE", "2"}})
+                     .primeira(),
+                 "ok");
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(20, 5, 100, 12, "10,5") + web::Fields{{"DIAL", "0,3"}})
+                     .primeira(),
+                 "ok");
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(21, 5, 103, 12, "10,9")).primeira(), "ok");
+        const auto evento = [&] { return QJsonDocument::fromJson(f->get("/evento?c=1&e=5&formato=json").corpo).object(); };
+        QJsonObject ev = evento();
+        QCOMPARE(ev.value("evento").toString(), QString("1ª ETAPA"));
+        QCOMPARE(ev.value("criterio").toString(), QString("tempo"));
+        const QMap<int, QList<QStringList>> linhas = linhasDaPagina(QString::fromUtf8(f->get("/evento?c=1&e=5").corpo));
+        QCOMPARE(linhas.keys(), QList<int>({10, 11, 12}));
+        QCOMPARE(linhasDoJson(ev), linhas);
+        QCOMPARE(linhas.value(10).size(), 4);
+        QVERIFY(linhas.value(10).at(2).contains("carro ainda não publicado"));  // 12,000, before 1:05,123
+        const QJsonArray dt = ev.value("categorias").toArray().at(0).toObject().value("classificacao").toArray();
+        const QJsonObject ana = dt.at(0).toObject(), carla = dt.at(1).toObject(), sem = dt.at(2).toObject();
+        QCOMPARE(ana.value("piloto").toString(), QString("ANA"));
+        QCOMPARE(ana.value("total").toDouble(), 9.87);
+        QCOMPARE(ana.value("reacao").toDouble(), 0.25);
+        QCOMPARE(carla.value("difLider").toDouble(), 1.13);
+        QCOMPARE(carla.value("difAnteriorTexto").toString(), QString("1,130"));
+        QCOMPARE(dt.at(3).toObject().value("piloto").toString(), QString("<script>alert(1)</script>"));
+        QVERIFY(!sem.contains("v") && !sem.value("publicado").toBool());
+        const QJsonObject hc = ev.value("categorias").toArray().at(1).toObject();
+        QCOMPARE(hc.value("sigla").toString(), QString("HC"));
+        QVERIFY(hc.value("handicap").toBool() && !ev.value("categorias").toArray().at(0).toObject().value("handicap").toBool());
+        const QJsonArray hcs = hc.value("classificacao").toArray();
+        QCOMPARE(hcs.at(0).toObject().value("dial").toDouble(), 0.3);
+        QCOMPARE(hcs.at(0).toObject().value("comAtrasoTexto").toString(), QString("10,800"));
+        QCOMPARE(hcs.at(1).toObject().value("dialTexto").toString(), QString("0,000"));
+        QVERIFY(!dt.at(0).toObject().contains("dial"));
+
+        // The search, as its list shows it.
+        const QJsonObject achou = QJsonDocument::fromJson(f->get("/busca?c=1&e=5&n=%238&formato=json").corpo).object();
+        const QJsonArray carros = achou.value("carros").toArray();
+        QCOMPARE(carros.size(), 1);
+        const QJsonObject bia = carros.at(0).toObject();
+        QCOMPARE(bia.value("v").toInt(), 101);
+        QCOMPARE(bia.value("placa").toString(), QString("8"));
+        const QStringList lista = pedacos(QString::fromUtf8(f->get("/busca?c=1&e=5&n=%238").corpo));
+        const int i = lista.indexOf("/carro?c=1&e=5&v=101");
+        QVERIFY(i > 0);
+        QCOMPARE(lista.value(i + 1), bia.value("texto").toString());
+        QCOMPARE(bia.value("texto").toString(), QString("#8 <script>alert(1)</script> | OPALA"));
+        const QJsonObject nada = QJsonDocument::fromJson(f->get("/busca?c=1&e=5&n=77&formato=json").corpo).object();
+        QVERIFY(nada.value("carros").toArray().isEmpty());
+        QCOMPARE(nada.value("n").toString(), QString("77"));
+
+        // Kept apart from its page, and dropped with it when a post changes the event.
+        QVERIFY(f->get("/evento?c=1&e=5").corpo.startsWith("<!DOCTYPE html>"));
+        QCOMPARE(f->posta("/server/cad_resultado.php", reg::resultado(10, 5, 102, 10, "9,5")).primeira(), "ok");
+        ev = evento();
+        const QJsonObject primeiro = ev.value("categorias").toArray().at(0).toObject().value("classificacao").toArray().at(0).toObject();
+        QCOMPARE(primeiro.value("piloto").toString(), QString("CARLA"));
+        QCOMPARE(primeiro.value("totalTexto").toString(), QString("9,500"));
+        QCOMPARE(linhasDoJson(ev), linhasDaPagina(QString::fromUtf8(f->get("/evento?c=1&e=5").corpo)));
         const Resposta falta = f->get("/carro?c=1&e=5&v=999&formato=json");
         QCOMPARE(falta.status, 404);
         QCOMPARE(QJsonDocument::fromJson(falta.corpo).object().value("erro").toString(),
@@ -482,6 +611,10 @@ private slots:
         QVERIFY(html.contains("201 km/h"));
         QVERIFY(html.contains("<td class=\"d\">-21<small>-21</small>"));
         QVERIFY(html.contains("velocidade final"));
+        const QJsonObject twin =
+            QJsonDocument::fromJson(f->get(QStringLiteral("/evento?c=%1&e=5&formato=json").arg(c)).corpo).object();
+        QCOMPARE(twin.value("criterio").toString(), QString("velocidade"));
+        QCOMPARE(linhasDoJson(twin), linhasDaPagina(html));
     }
 
     // A site.db written before the site told databases apart keeps its

@@ -89,6 +89,9 @@ private slots:
         QCOMPARE(carro.count("<article"), 2);
         foto("/", "inicio");
         foto("/evento?c=1&e=5", "classificacao");
+        const QString busca = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), f->base() + "/busca?c=1&e=5&n=%238"}));
+        QVERIFY(busca.contains("#8 &lt;script&gt;alert(1)&lt;/script&gt; | OPALA"));
+        foto("/busca?c=1&e=5&n=7", "busca");
     }
 
     // A second event with a handicap class: ANA (#7) then has two events.

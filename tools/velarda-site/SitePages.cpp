@@ -41,6 +41,8 @@ QByteArray documento(const QString &titulo, const Html &corpo)
     h.fixo("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")
         .el("title", titulo)
+        .abre("meta", {{"name", "description"},
+                       {"content", titulo + QStringLiteral(": resultados de arrancada, tempos e classificação")}})
         .fixo("<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">"
               "<link rel=\"stylesheet\" href=\"/estilo.css\"></head><body>"
               "<header><a href=\"/\">Resultados</a> <a class=\"vivo\" href=\"/ao-vivo\">AO VIVO</a></header><main>")
@@ -71,15 +73,6 @@ void cabecalhoEvento(Html &h, const EventoPagina &e)
         .fixo("<br>")
         .texto(fmt::dateForm(e.ev.data) + QStringLiteral(" · ") + e.ev.local)
         .fecha("p");
-}
-
-// Signed gap between two values of the ranking.
-QString diferenca(double valor, bool lancada)
-{
-    if (lancada)
-        return velocidade(valor);
-    const double r = fmt::roundTo(valor, 3);
-    return (r < 0 ? QStringLiteral("-") : QString()) + tempo(std::fabs(r));
 }
 
 QString totalDaCorrida(const CarroCorrida &r)
@@ -229,6 +222,14 @@ QString velocidade(const QVariant &v)
     return QString::number(qint64(fmt::roundTo(k, 0)));
 }
 
+QString diferenca(double valor, bool lancada)
+{
+    if (lancada)
+        return velocidade(valor);
+    const double r = fmt::roundTo(valor, 3);
+    return (r < 0 ? QStringLiteral("-") : QString()) + tempo(std::fabs(r));
+}
+
 QByteArray inicio(const QList<CampeonatoResumo> &campeonatos)
 {
     Html h;
@@ -334,7 +335,7 @@ QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &catego
     return documento(e.ev.evento, corpo.junta(secoes));
 }
 
-QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados)
+QByteArray busca(const EventoPagina &e, const QString &numero, const QList<CarroAchado> &achados)
 {
     Html h;
     cabecalhoEvento(h, e);
@@ -343,7 +344,7 @@ QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair
         h.el("p", QStringLiteral("Nenhum carro com o número ") + numero + QLatin1Char('.'));
     h.abre("ul", {{"class", "lista"}});
     for (const auto &a : achados)
-        h.abre("li").abre("a", {{"href", urlCarro(e.conta, e.codigo, a.first)}}).el("b", a.second).fecha("a").fecha("li");
+        h.abre("li").abre("a", {{"href", urlCarro(e.conta, e.codigo, a.codigo)}}).el("b", a.rotulo()).fecha("a").fecha("li");
     h.fecha("ul");
     return documento(QStringLiteral("Busca"), h);
 }

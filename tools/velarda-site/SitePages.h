@@ -14,7 +14,7 @@ QByteArray inicio(const QList<CampeonatoResumo> &campeonatos);
 QByteArray evento(const EventoPagina &e, const QList<classif::Categoria> &categorias);
 QByteArray carro(const EventoPagina &e, int codVeiculo, const CarroPagina &c);
 QByteArray corrida(const CorridaPagina &c);
-QByteArray busca(const EventoPagina &e, const QString &numero, const QList<QPair<int, QString>> &achados);
+QByteArray busca(const EventoPagina &e, const QString &numero, const QList<CarroAchado> &achados);
 QByteArray naoAchado(const QString &texto);
 QByteArray aoVivo();
 
@@ -23,5 +23,8 @@ QByteArray aoVivo();
 QString tempo(const QVariant &v);
 // Speeds in whole km/h, as the station publishes them: "153".
 QString velocidade(const QVariant &v);
+// A signed gap of the classification: a time, or whole km/h when the event
+// ranks by speed.
+QString diferenca(double valor, bool lancada);
 
 }  // namespace site::pagina

@@ -11,6 +11,12 @@
 
 namespace site {
 
+// What this site reads beyond the design's fields, told to stations in its
+// check answer ("X-Velarda-Site: 2"): 1 the database's identity, revisions,
+// MOTIVO and LARG_LANCADA; 2 also the dial-in, the tree mode and the
+// sensor distances. A station sends a site only the extras of its level.
+constexpr int kNivel = 2;
+
 // Larger bodies are refused unread: a station's biggest record is far below.
 constexpr qsizetype kMaxBody = 16 * 1024;
 

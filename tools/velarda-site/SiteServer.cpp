@@ -5,6 +5,7 @@
 #include "PaginaCarro.h"
 #include "PaginaCorrida.h"
 #include "SiteJson.h"
+#include "SiteJsonEvento.h"
 #include "SitePages.h"
 #include "Win1252.h"
 
@@ -272,7 +273,8 @@ Resposta SiteServer::atende(const Pedido &p)
                 const EventoPagina e = m_banco.evento(conta, ev);
                 if (!e.achado)
                     return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
-                return html(pagina::evento(e, m_banco.classificacao(e)));
+                const QList<classif::Categoria> cs = m_banco.classificacao(e);
+                return emJson ? json(dados::evento(e, cs)) : html(pagina::evento(e, cs));
             });
         if (c == "/carro") {
             const int v = numero(p, "v");
@@ -290,7 +292,8 @@ Resposta SiteServer::atende(const Pedido &p)
             const EventoPagina e = m_banco.evento(conta, ev);
             if (!e.achado)
                 return naoAchada(emJson, QStringLiteral("Evento não encontrado"));
-            return html(pagina::busca(e, n, m_banco.busca(e, n)));
+            const QList<CarroAchado> achados = m_banco.busca(e, n);
+            return emJson ? json(dados::busca(e, n, achados)) : html(pagina::busca(e, n, achados));
         });
     }
     if (c == "/corrida" && !p.item("b").isEmpty())
@@ -379,7 +382,7 @@ Resposta SiteServer::recebe(const Pedido &req)
         return texto(QStringLiteral("erro: formulário esperado"), 415);
     // Tells our own stations they may send the database's identity and revisions.
     if (req.caminho == "/server/online.html")
-        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: 1\r\n");
+        return texto(QStringLiteral("ok"), 200, "X-Velarda-Site: " + QByteArray::number(kNivel) + "\r\n");
     const Especie *e = especie(QString::fromLatin1(req.caminho));
     Registro r;
     QString erro;

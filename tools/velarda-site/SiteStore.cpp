@@ -493,10 +493,10 @@ QString SiteStore::numeroBusca(const QString &texto)
     return n.toUpper();
 }
 
-QList<QPair<int, QString>> SiteStore::busca(const EventoPagina &e, const QString &numero)
+QList<CarroAchado> SiteStore::busca(const EventoPagina &e, const QString &numero)
 {
     const QString n = numeroBusca(numero);
-    QList<QPair<int, QString>> out;
+    QList<CarroAchado> out;
     if (n.isEmpty())
         return out;
     QSqlQuery q = store::exec(db(), QStringLiteral("select codigo, placa, piloto, veiculo from veiculo"
@@ -504,8 +504,7 @@ QList<QPair<int, QString>> SiteStore::busca(const EventoPagina &e, const QString
                                                    " order by piloto, codigo"),
                               {e.conta, e.codCampeonato, n});
     while (q.next())
-        out.append({q.value(0).toInt(), QLatin1Char('#') + q.value(1).toString() + QLatin1Char(' ') +
-                                            q.value(2).toString() + QStringLiteral(" | ") + q.value(3).toString()});
+        out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return out;
 }
 

@@ -89,6 +89,12 @@ struct Adversario {
     CarroCorrida corrida;
     QVariant dialIn;
 };
+// A car the search found, with the label its page's link shows.
+struct CarroAchado {
+    int codigo = 0;
+    QString placa, piloto, veiculo;
+    QString rotulo() const { return QLatin1Char('#') + placa + QLatin1Char(' ') + piloto + QStringLiteral(" | ") + veiculo; }
+};
 struct CorridaPagina {
     bool achado = false;
     EventoPagina evento;
@@ -128,7 +134,7 @@ public:
     CorridaPagina corrida(int conta, int codigo);
     // Vehicles of the event's championship with this car number (upper case, no "#").
     // Spaces, "+" (a form's space) and "#" around or inside the number are ignored.
-    QList<QPair<int, QString>> busca(const EventoPagina &e, const QString &numero);
+    QList<CarroAchado> busca(const EventoPagina &e, const QString &numero);
     static QString numeroBusca(const QString &texto);
 
     // The slip's and the car page's further data: the opponent, the dial-in,
