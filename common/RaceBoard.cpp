@@ -32,7 +32,8 @@ QString LaneRun::*laneField(const QString &base)
     return fields.value(base, nullptr);
 }
 
-// A total as the station shows it: "12,345", or "1:02,345" from a minute on.
+}  // namespace
+
 double totalDoTexto(const QString &text)
 {
     const QString t = text.trimmed();
@@ -48,6 +49,8 @@ double totalDoTexto(const QString &text)
     const double rest = fmt::readDecimal(t.mid(colon + 1), &ok);
     return ok ? minutes * 60 + rest : 0;
 }
+
+namespace {
 
 outcome::Lane resultado(const LaneRun &run)
 {

@@ -24,6 +24,10 @@ struct RaceSnapshot {
     LaneRun lanes[2];   // 0 = A (left), 1 = B (right)
 };
 
+// A total as the station shows it ("12,345", or "1:02,345" from a minute
+// on) in seconds; 0 when it is no time.
+double totalDoTexto(const QString &text);
+
 class RaceBoard {
 public:
     enum class Change { None, Race, Lane, Saved, SenderStatus, Unknown };

@@ -2,10 +2,17 @@
 
 #include "SupplierLogo.h"
 
+#include "ErrorHook.h"
 #include "Formats.h"
 #include "KioskTDM.h"
+#include "ProgramFolder.h"
+#include "Publicacao.h"
 
+#include <QFileInfo>
 #include <QPainter>
+#include <QSettings>
+#include <QUrl>
+#include <QUrlQuery>
 
 using rpt::Band;
 using rpt::px;
@@ -63,6 +70,48 @@ double segundaParcial(const QVariant &tpista, const QVariant &t100) { return par
 QString tempo(const QVariant &seconds) { return seconds.isNull() ? QString() : fmt::commaForm(seconds.toDouble()); }
 QString velocidade(const QVariant &kmh) { return kmh.isNull() ? QString() : fmt::speedForm(kmh.toDouble()); }
 
+namespace {
+// An http(s) address with a host, without query, fragment or last "/".
+QString enderecoValido(QString t)
+{
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char('/')))
+        t.chop(1);
+    const QUrl u(t, QUrl::StrictMode);
+    if (t.isEmpty() || !u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))
+        || u.host().isEmpty() || u.hasQuery() || u.hasFragment() || t.contains(QLatin1Char(' ')))
+        return QString();
+    return t;
+}
+}  // namespace
+
+QString enderecoSite(const QString &webIni, const QString &linkEvento)
+{
+    if (QFileInfo::exists(webIni)) {
+        // Read only: the station writes this file, never the kiosk.
+        const QSettings ini(webIni, QSettings::IniFormat);
+        const QString e = enderecoValido(ini.value(QStringLiteral("web/endereco")).toString());
+        if (!e.isEmpty())
+            return e;
+    }
+    QUrl link(linkEvento.trimmed(), QUrl::StrictMode);
+    const QUrlQuery q(link);
+    if (!link.path().endsWith(QLatin1String("/evento")) || !q.hasQueryItem(QStringLiteral("c"))
+        || !q.hasQueryItem(QStringLiteral("e")))
+        return QString();
+    link.setPath(link.path().chopped(int(qstrlen("/evento"))));
+    link.setQuery(QString());
+    link.setFragment(QString());
+    return enderecoValido(link.toString());
+}
+
+QString linkCorrida(const QString &endereco, const QString &identidade, int codigo)
+{
+    if (endereco.isEmpty() || identidade.isEmpty() || codigo <= 0)
+        return QString();
+    return endereco + QStringLiteral("/corrida?b=") + identidade + QStringLiteral("&r=") + QString::number(codigo);
+}
+
 
 }  // namespace ticket
 
@@ -93,6 +142,14 @@ DadosTicket DadosTicket::from(const TDM &dm)
     d.bateria = r->text(QStringLiteral("BATERIA")).trimmed();
     d.lado = r->text(QStringLiteral("LADO_PISTA"));
     d.status = r->text(QStringLiteral("STATUS"));
+    QString identidade;
+    try {
+        identidade = publicacao::identidade(r->database());
+    } catch (const VelardaError &) {
+        // A database that never published has no identity: the site holds none of its runs.
+    }
+    d.linkCorrida = ticket::linkCorrida(ticket::enderecoSite(programFolder() + QStringLiteral("web.ini"), d.link),
+                                        identidade, r->integer(QStringLiteral("CODIGO")));
     d.data = r->field(QStringLiteral("DATA")).toDate();
     d.hora = r->field(QStringLiteral("HORA")).toTime();
     d.reacao = r->field(QStringLiteral("REACAO"));
@@ -107,6 +164,8 @@ DadosTicket DadosTicket::from(const TDM &dm)
 
 TfrmImpressao::BlocoQr TfrmImpressao::blocoQr() const
 {
+    if (!m_d.linkCorrida.isEmpty())
+        return BlocoQr::Corrida;
     if (m_d.bateria != QLatin1String("1"))
         return BlocoQr::Nenhum;
     if (!m_d.qr.isNull())
@@ -191,7 +250,7 @@ rpt::Report TfrmImpressao::report() const
             if (qr == BlocoQr::Imagem)
                 b.image(box, d.qr);
             else
-                b.qrCode(box, d.link);
+                b.qrCode(box, qr == BlocoQr::Corrida ? d.linkCorrida : d.link);
             y += px(150) + 1;
         }
         b.height = y;

@@ -22,6 +22,9 @@ struct DadosTicket {
     int parcial01 = 0, parcial02 = 0, comprimentoPista = 0;
     QImage logo;   // null when the event has none (or it is not a picture)
     QImage qr;
+    // The run's own page on our results site; empty when no site address is
+    // configured or the database has no identity (it never published).
+    QString linkCorrida;
     // vehicle (qryPiloto)
     QString placa, piloto, apelido, veiculo, equipe;
     // run (qryResultados); a time that was not measured is null
@@ -51,17 +54,27 @@ double segundaParcial(const QVariant &tpista, const QVariant &t100);
 QString tempo(const QVariant &seconds);
 QString velocidade(const QVariant &kmh);
 
+// Our results site's address, "http(s)://host[:port][/path]" without the
+// last "/": the station's publishing address in web.ini (the kiosk's program
+// folder: the station's, on its computer), else the event's results link
+// when it is our site's event page ("…/evento?c=1&e=5"). Empty otherwise.
+QString enderecoSite(const QString &webIni, const QString &linkEvento);
+// The run's page on that site, known by the database's identity and the
+// run's code, both the kiosk's own; empty when anything is missing.
+QString linkCorrida(const QString &endereco, const QString &identidade, int codigo);
+
 }  // namespace ticket
 
 class TfrmImpressao {
 public:
-    enum class BlocoQr { Nenhum, Imagem, Link };
+    enum class BlocoQr { Nenhum, Imagem, Link, Corrida };
 
     explicit TfrmImpressao(const DadosTicket &d) : m_d(d) {}
 
     bool comLogo() const { return !m_d.logo.isNull(); }
-    // Heat "1" only. The event's stored QR picture first; an event that has a
-    // results link but no picture gets a code made from the link.
+    // With our site's address, every ticket's code opens its own run there.
+    // Otherwise heat "1" only: the event's stored QR picture first; an event
+    // that has a results link but no picture gets a code made from the link.
     BlocoQr blocoQr() const;
 
     rpt::Report report() const;

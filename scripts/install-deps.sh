@@ -20,6 +20,7 @@ PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql postgresql chromium
   zlib1g-dev wrk nginx
   help2man lintian
+  zbar-tools
 )
 # The server package also starts Debian's own Firebird service: only where
 # the office's database is served (or tested).

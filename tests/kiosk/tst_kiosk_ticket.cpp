@@ -11,6 +11,9 @@
 #include <QScreen>
 
 #include <QBuffer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -215,6 +218,60 @@ private slots:
             if (c.bloco == TfrmImpressao::BlocoQr::Link)
                 QCOMPARE(pics.last().image, rpt::qrImage(c.link));
         }
+    }
+
+    void siteAddressFromTheStationsSettingsOrOurEventLink()
+    {
+        const QString ini = tmp.filePath("web.ini");
+        struct Case { const char *name; const char *endereco; const char *link; const char *site; };
+        const Case cases[] = {
+            {"station's address", "https://resultados.exemplo.com.br/", "", "https://resultados.exemplo.com.br"},
+            {"address wins over the link", "http://10.0.0.5:8080", "http://outro/evento?c=1&e=5", "http://10.0.0.5:8080"},
+            {"no address: our event page", nullptr, "http://pista.local:8080/evento?c=1&e=5", "http://pista.local:8080"},
+            {"our event page under a folder", "", "https://x.com.br/tempos/evento?e=7&c=2", "https://x.com.br/tempos"},
+            {"a bad address falls back", "ftp://x", "http://s/evento?c=1&e=5", "http://s"},
+            {"someone else's page", nullptr, "https://tempos.velarda.com.br/evento/3", ""},
+            {"an event link without its numbers", nullptr, "http://s/evento", ""},
+            {"nothing", nullptr, "", ""},
+        };
+        for (const Case &c : cases) {
+            QFile::remove(ini);
+            if (c.endereco) {
+                QSettings w(ini, QSettings::IniFormat);
+                w.setValue("web/endereco", QString::fromLatin1(c.endereco));
+            }
+            QVERIFY2(ticket::enderecoSite(ini, QLatin1String(c.link)) == QLatin1String(c.site), c.name);
+        }
+        const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QCOMPARE(ticket::linkCorrida("http://s", id, 1001), QString("http://s/corrida?b=" + id + "&r=1001"));
+        QVERIFY(ticket::linkCorrida("", id, 1001).isEmpty());
+        QVERIFY(ticket::linkCorrida("http://s", "", 1001).isEmpty());
+    }
+
+    // Every heat's ticket opens its own run on the site; the code on paper
+    // reads back as that address.
+    void runLinkMakesTheCodeOfEveryTicket()
+    {
+        DadosTicket d = sample();
+        d.bateria = QStringLiteral("2");
+        d.linkCorrida = QStringLiteral("http://pista.local:8080/corrida?b=0123456789abcdef0123456789abcdef&r=1001");
+        QVERIFY(TfrmImpressao(d).blocoQr() == TfrmImpressao::BlocoQr::Corrida);
+        const QStringList ls = pdfLines(d, "corrida.pdf");
+        QVERIFY(pdftest::find(ls, {"ACESSE OS TEMPOS ON-LINE"}) >= 0);
+        const rpt::Document doc = TfrmImpressao(d).document();
+        QCOMPARE(images(doc).last().image, rpt::qrImage(d.linkCorrida));
+        // The ticket as the printer's dots: the event's stored picture is not what is printed.
+        const QString png = tmp.filePath("corrida.png");
+        QVERIFY(rpt::renderPage(doc.pages.first(), 300).save(png));
+        const QString zbar = QStandardPaths::findExecutable("zbarimg");
+        if (zbar.isEmpty())
+            QSKIP("zbarimg não instalado: o código não foi lido de volta");
+        QProcess p;
+        p.start(zbar, {"--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", png});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), d.linkCorrida);
+        if (!qEnvironmentVariableIsEmpty("VELARDA_TICKET_PDF"))
+            QVERIFY(rpt::writePdf(doc, qEnvironmentVariable("VELARDA_TICKET_PDF")));
     }
 
     void emptyTimesPrintEmptyAndZeroSplits()

@@ -11,6 +11,7 @@
 #include "KioskTDM.h"
 #include "PdfText.h"
 #include "ProgramFolder.h"
+#include "Publicacao.h"
 #include "Render.h"
 #include "SaidaTicket.h"
 #include "TfrmPrincipal.h"
@@ -24,6 +25,8 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
 #include <QUdpSocket>
@@ -433,6 +436,43 @@ private slots:
         // The next key brings the list back.
         k.type("7");
         QCOMPARE(k.numbers().size(), 6);
+    }
+
+    // With the station's site address beside the kiosk, the ticket's code
+    // opens this very run on the site, by the database's identity.
+    void theTicketsCodeOpensTheRunOnTheSite()
+    {
+        KioskOffice office;
+        {
+            QSettings ini(office.t.folder() + QStringLiteral("/web.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("web/endereco"), QStringLiteral("http://pista.local:8080/"));
+        }
+        QSqlQuery q(office.t.db());
+        QVERIFY(q.exec(QStringLiteral("select codigo from resultados where cod_evento=%1 and cod_categoria=%2 "
+                                      "and bateria='2'")
+                           .arg(office.evento)
+                           .arg(office.cat)) &&
+                q.next());
+        const QString link = QStringLiteral("http://pista.local:8080/corrida?b=%1&r=%2")
+                                 .arg(publicacao::identidade(office.t.db()))
+                                 .arg(q.value(0).toInt());
+        Kiosk k(office.t.folder());
+        dlg::ScriptedDialogs dialogs;
+        k.type("12");
+        k.key(Qt::Key_Plus);
+        dialogs.modals << [&](QDialog *d) -> int {
+            auto *r = qobject_cast<TfrmResultados *>(d);
+            // The newest run first: heat 2, which never had the event's code.
+            QTest::keyClick(r->gridResultados, Qt::Key_Enter, Qt::KeypadModifier);
+            return d->result();
+        };
+        QTest::keyClick(k.box(), Qt::Key_Enter);
+        QCOMPARE(k.printer.printed.size(), 1);
+        QImage qr;
+        for (const rpt::Item &it : k.printer.printed.first().pages.first().items)
+            if (it.kind == rpt::Item::Image)
+                qr = it.image;
+        QCOMPARE(qr, rpt::qrImage(link));
     }
 
     void printerFailureKeepsTheResultsOpen()

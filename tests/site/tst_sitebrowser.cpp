@@ -6,6 +6,9 @@
 #include "SiteFixture.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 
 class TestSiteBrowser : public QObject {
@@ -46,6 +49,18 @@ class TestSiteBrowser : public QObject {
         QVERIFY2(!img.isNull(), qPrintable(arq));
         QCOMPARE(img.width(), 390);
         QCOMPARE(img.height(), 844);
+    }
+
+    // A fresh site that follows a station's hub played by the test.
+    bool sobeComHub(QTcpServer &hub)
+    {
+        if (!hub.listen(QHostAddress::LocalHost, 0))
+            return false;
+        f = std::make_unique<SiteFixture>();
+        site::Opcoes o;
+        o.hubHost = QStringLiteral("127.0.0.1");
+        o.hubPorta = hub.serverPort();
+        return f->sobe(0, {}, o);
     }
 
 private slots:
@@ -159,13 +174,7 @@ private slots:
     void livePageShowsARunFromTheHub()
     {
         QTcpServer hub;
-        QVERIFY(hub.listen(QHostAddress::LocalHost, 0));
-        f.reset();
-        f = std::make_unique<SiteFixture>();
-        site::Opcoes o;
-        o.hubHost = QStringLiteral("127.0.0.1");
-        o.hubPorta = hub.serverPort();
-        QVERIFY(f->sobe(0, {}, o));
+        QVERIFY(sobeComHub(hub));
         QTRY_VERIFY(hub.hasPendingConnections());
         QTcpSocket *estacao = hub.nextPendingConnection();
         estacao->write(corridaNoHub());
@@ -179,7 +188,7 @@ private slots:
         QVERIFY(dom.contains("VENCEDOR"));
         QVERIFY(dom.contains("COPA SÃO JOÃO"));
         QVERIFY(dom.contains("<span id=\"luzA\" class=\"Largada\">"));
-        foto("/ao-vivo", "ao-vivo", espera);
+        foto("/ao-vivo", "ao-vivo-pista", espera);
 
         // "Salvar" ends the run and "Nova Largada" opens the next: the tree rests after each.
         for (const QStringList &mensagens : {QStringList{hub::valid('A'), hub::valid('B'), hub::position('A', "1º"),
@@ -194,6 +203,98 @@ private slots:
             QVERIFY2(depois.contains("<span id=\"luzA\" class=\"\">") && depois.contains("<span id=\"luzB\" class=\"\">"),
                      qPrintable(depois.right(1500)));
         }
+    }
+
+    // The night so far from the store and the hub's newest pair, on a phone
+    // that follows car #8: told when it is put on the lanes and when its run
+    // is saved, while the page is open.
+    void livePageListsTheNightAndAlertsAFollowedCar()
+    {
+        QTcpServer hub;
+        QVERIFY(sobeComHub(hub));
+        auto posta = [&](const char *caminho, const web::Fields &campos) {
+            QCOMPARE(f->posta(caminho, campos).primeira(), QString("ok"));
+        };
+        posta("/server/cad_campeonato.php", reg::campeonato(1, "COPA SÃO JOÃO"));
+        posta("/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1));
+        posta("/server/cad_evento.php", reg::evento(5, "1ª ETAPA", "05/03/2024", 1));
+        const QStringList pilotos{"ANA", "BETO", "CARLA", "DIEGO"};
+        for (int i = 0; i < 4; ++i)
+            posta("/server/cad_veiculo.php", reg::veiculo(100 + i, QString::number(7 + i), pilotos[i], 1));
+        struct Corrida { int veic; const char *lado, *tfinal, *hora, *status; };
+        const Corrida noite[] = {{100, "Esquerda", "10,512", "14:00:00", "Valido"},
+                                 {101, "Direita", "10,204", "14:00:01", "Valido"},
+                                 {102, "Esquerda", "99,999", "14:04:00", "Queimou"},
+                                 {103, "Direita", "11,020", "14:04:01", "Valido"},
+                                 {101, "Esquerda", "10,110", "14:08:00", "Valido"},
+                                 {100, "Direita", "9,987", "14:08:01", "Valido"},
+                                 {103, "Esquerda", "10,870", "14:12:00", "Valido"},
+                                 {102, "Direita", "10,640", "14:12:01", "Valido"}};
+        int cod = 1000;
+        for (const Corrida &c : noite)
+            posta("/server/cad_resultado.php",
+                  reg::com(reg::com(reg::resultado(++cod, 5, c.veic, 10, c.tfinal, c.status), "LADO_PISTA", c.lado),
+                           "HORA", c.hora));
+        QTRY_VERIFY(hub.hasPendingConnections());
+        QTcpSocket *estacao = hub.nextPendingConnection();
+        // ANA beats CARLA again, and this time the hub tells it.
+        estacao->write(corridaNoHub() + win1252::encode(QStringList{hub::valid('A'), hub::valid('B'),
+                                                                    hub::position('A', "1º"), hub::position('B', "3º"),
+                                                                    hub::saved("E")}
+                                                            .join(QString())));
+        estacao->flush();
+        QTRY_COMPARE(QJsonDocument::fromJson(f->server->aoVivo().estado())
+                         .object()
+                         .value("finalizadas")
+                         .toObject()
+                         .value("pares")
+                         .toArray()
+                         .size(),
+                     5);
+        // Then the followed car is called to the lanes.
+        hub::CarInfo beto{"DIANTEIRA", "8", "BETO", "CHEVETTE", "2º", "", "2"};
+        hub::CarInfo diego{"DIANTEIRA", "10", "DIEGO", "FUSCA", "4º", "", "2"};
+        QStringList proxima{hub::nova("E")};
+        proxima << hub::carSequence(hub::LookupMode::Normal, 'A', beto)
+                << hub::carSequence(hub::LookupMode::Normal, 'B', diego) << hub::kAlinhar;
+        estacao->write(win1252::encode(proxima.join(QString())));
+        estacao->flush();
+        QTRY_VERIFY(f->server->aoVivo().estado().contains("\"numero\":\"8\""));
+
+        // Its run is saved while the page is open.
+        QStringList salva{hub::kLargada, hub::value("F", 'A', "9,950"), hub::value("F", 'B', "10,700"),
+                          hub::winner(9.95, 10.7), hub::valid('A'), hub::valid('B'), hub::position('A', "2º"),
+                          hub::position('B', "4º"), hub::saved("E")};
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            if (f->server->navegadores() == 0)
+                return;  // the page has not opened its socket yet
+            vigia.stop();
+            estacao->write(win1252::encode(salva.join(QString())));
+            estacao->flush();
+        });
+        vigia.start(5);
+        const QString dom = QString::fromUtf8(chromium({QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
+                                                        f->base() + "/ao-vivo?seguir=8&nome=BETO"}));
+        QVERIFY2(dom.contains("<p id=\"alerta\" class=\"alerta\" role=\"alert\">#8 BETO: 9,950 · 2º · PB · VENCEU</p>"),
+                 qPrintable(dom.mid(dom.indexOf("alerta") - 100, 600)));
+        const QString lista = dom.mid(dom.indexOf("id=\"feitas\""));
+        QCOMPARE(lista.count("<li class=\"par\">"), 6);
+        QVERIFY(lista.indexOf("#8 BETO") < lista.indexOf("#7 ANA"));  // newest first
+        QVERIFY(lista.contains("Margem 0,750"));
+        QVERIFY(lista.contains("PB −0,160"));
+        QVERIFY(lista.contains("QUEIMOU"));
+        QVERIFY(lista.contains("title=\"subiu 1\""));
+        QVERIFY(dom.contains("<li>#8 BETO <button type=\"button\""));  // in the list of followed cars
+        // The whole page at a phone's width: the lanes, then the finished pairs.
+        const QString pasta = qEnvironmentVariable("VELARDA_SITE_SHOTS", m_perfil.path());
+        const QString arq = QDir(pasta).filePath(QStringLiteral("ao-vivo.png"));
+        QFile::remove(arq);
+        chromium({QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--window-size=390,1900"),
+                  QStringLiteral("--screenshot=") + arq, f->base() + "/ao-vivo"});
+        const QImage img(arq);
+        QVERIFY2(!img.isNull(), qPrintable(arq));
+        QCOMPARE(img.width(), 390);
     }
 };
 

@@ -269,7 +269,9 @@ private slots:
         QVERIFY(h.contains("<svg") && h.contains("role=\"img\"") && h.contains("<polyline"));
         QVERIFY(h.contains("<title id=\"grafico-t\">Melhor tempo total por evento</title>"));
         QVERIFY(h.contains("1ª ETAPA (05/03/2024): 10,500 s; 2ª ETAPA (09/04/2024): 10,200 s"));
-        QVERIFY(!html.contains("<script"));
+        // The chart needs no script: the page's only one is the follow control's, above it.
+        QVERIFY(!h.contains("<script"));
+        QCOMPARE(html.count("<script src=\"/seguir.js\"></script>"), html.count("<script"));
         // The quicker event is drawn higher.
         const QRegularExpression ponto(QStringLiteral("<circle cx=\"[0-9.]+\" cy=\"([0-9.]+)\""));
         QList<double> ys;

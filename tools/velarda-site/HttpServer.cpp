@@ -41,6 +41,7 @@ const char *razao(int status)
     switch (status) {
     case 200: return "OK";
     case 101: return "Switching Protocols";
+    case 302: return "Found";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
@@ -564,7 +565,8 @@ struct HttpServer::Worker {
             h += "Connection: keep-alive\r\n";
         h += "\r\n";
         c->saida.push_back(std::move(h));
-        if (!naoMudou && p.metodo != "HEAD")
+        // An empty body is no write: sendmsg of nothing sends nothing, forever.
+        if (!naoMudou && p.metodo != "HEAD" && !(gz ? pg.gzip : pg.corpo).isEmpty())
             c->saida.push_back(gz ? pg.gzip : pg.corpo);
         if (!mantem)
             c->fechaAposEnviar = true;

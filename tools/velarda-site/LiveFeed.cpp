@@ -18,7 +18,8 @@ QJsonObject pista(const LaneRun &l)
                        {QStringLiteral("pista"), l.pista},         {QStringLiteral("velocidade"), l.velocidade},
                        {QStringLiteral("total"), l.total},         {QStringLiteral("status"), l.status},
                        {QStringLiteral("posicao"), l.posicao},     {QStringLiteral("vencedor"), l.vencedor},
-                       {QStringLiteral("desclassificado"), l.desclassificado}};
+                       {QStringLiteral("desclassificado"), l.desclassificado},
+                       {QStringLiteral("bateria"), l.bateria}};
 }
 
 }  // namespace
@@ -90,6 +91,13 @@ void LiveFeed::aplica(HubStream &stream, const QByteArray &bytes)
         const RaceBoard::Change c = m_quadro.apply(item);
         mudou = mudou || (c != RaceBoard::Change::None && c != RaceBoard::Change::Unknown &&
                           c != RaceBoard::Change::SenderStatus);
+        if (c == RaceBoard::Change::Race && eventoAtual() != m_evento) {
+            m_evento = eventoAtual();
+            m_finalizadas.limpa();
+            emit eventoMudou();
+        } else if (c == RaceBoard::Change::Saved) {
+            m_finalizadas.salvou(m_quadro.snapshot());
+        }
     }
     // One push per read: a whole burst of the station reaches the page as one picture.
     if (mudou)
@@ -106,7 +114,8 @@ QByteArray LiveFeed::estado() const
                                      {QStringLiteral("local"), r.local},
                                      {QStringLiteral("fase"), r.fase},
                                      {QStringLiteral("lanes"), QJsonArray{pista(r.lanes[0]), pista(r.lanes[1])}},
-                                     {QStringLiteral("fila"), m_fila}})
+                                     {QStringLiteral("fila"), m_fila},
+                                     {QStringLiteral("finalizadas"), m_finalizadas.json()}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -115,6 +124,18 @@ void LiveFeed::defineFila(const QJsonArray &fila)
     if (fila == m_fila)
         return;
     m_fila = fila;
+    difunde();
+}
+
+QStringList LiveFeed::eventoAtual() const
+{
+    const RaceSnapshot &r = m_quadro.snapshot();
+    return {r.campeonato, r.evento, r.local};
+}
+
+void LiveFeed::doBanco(const QList<CorridaFeita> &corridas, int conta, int evento)
+{
+    m_finalizadas.doBanco(corridas, conta, evento);
     difunde();
 }
 

@@ -3,6 +3,7 @@
 // keeps the race board and tells after each batch of messages that changed
 // it. The site only listens; it never writes to the hub.
 
+#include "Finalizadas.h"
 #include "HubStream.h"
 #include "RaceBoard.h"
 
@@ -35,11 +36,20 @@ public:
     // The next pairs of the published call list ("fila" of the picture).
     void defineFila(const QJsonArray &fila);
 
+    // The finished pairs of the event on the lanes; the store's runs of that
+    // event come in through doBanco.
+    const Finalizadas &finalizadas() const { return m_finalizadas; }
+    void doBanco(const QList<CorridaFeita> &corridas, int conta, int evento);
+    // Championship, event and place the hub named last.
+    QStringList eventoAtual() const;
+
 signals:
     // Bytes as read from the hub, for a relay to a hosted site.
     void leu(const QByteArray &bytes);
     // The board changed: estado() is the new picture.
     void mudou();
+    // The hub named another event: its finished pairs start over.
+    void eventoMudou();
 
 private:
     void leHub();
@@ -55,6 +65,8 @@ private:
     QTimer m_silencio;  // runs while relayed posts keep coming
     RaceBoard m_quadro;
     QJsonArray m_fila;
+    Finalizadas m_finalizadas;
+    QStringList m_evento;  // the event the finished pairs belong to
     qint64 m_versao = 0;  // raised at every change: a page keeps the newest picture
 };
 

@@ -6,6 +6,7 @@
 #include "SitePages.h"
 
 #include <QJsonArray>
+#include <QUrl>
 #include <algorithm>
 
 namespace site {
@@ -42,6 +43,13 @@ void cabecalho(Html &h, const EventoPagina &e, const CarroPagina &c)
     pagina::proximoDuelo(h, e, c.proximo);
     if (!c.detalhes.isEmpty())
         h.el("p", c.detalhes, {{"class", "detalhes"}});
+    // Without its script the link opens the live page, which follows the car.
+    h.abre("p").el("a", QStringLiteral("Seguir ao vivo"),
+                   {{"id", "seguir"}, {"class", "seguir"}, {"data-n", c.placa}, {"data-p", c.piloto},
+                    {"href", QStringLiteral("/ao-vivo?seguir=") + QString::fromLatin1(QUrl::toPercentEncoding(c.placa)) +
+                                 QStringLiteral("&nome=") + QString::fromLatin1(QUrl::toPercentEncoding(c.piloto))}})
+        .fecha("p")
+        .fixo("<script src=\"/seguir.js\"></script>");
 }
 
 void corridas(Html &h, const EventoPagina &e, const CarroPagina &c)

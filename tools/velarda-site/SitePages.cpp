@@ -368,6 +368,7 @@ QByteArray aoVivo()
            "<noscript><p class=\"aviso\">Esta página precisa de JavaScript para acompanhar a pista ao vivo. "
            "Ative o JavaScript no navegador ou veja os <a href=\"/\">resultados publicados</a>.</p></noscript>"
            "<p id=\"conexao\" class=\"aviso\">Conectando…</p>"
+           "<p id=\"alerta\" class=\"alerta\" role=\"alert\" hidden></p>"
            "<div id=\"arvore\" class=\"arvore\"><span id=\"luzA\"></span><b id=\"fase\">—</b><span id=\"luzB\"></span></div>"
            "<div class=\"pistas\">"
            "<section class=\"pista\" id=\"pistaA\"><h2>Esquerda</h2></section>"
@@ -375,6 +376,10 @@ QByteArray aoVivo()
            "</div>"
            // The next pairs of the call list, drawn by the script.
            "<section id=\"fila\" class=\"fila\"></section>"
+           "<h2 id=\"passadas\">Passadas</h2><p id=\"semFeitas\" class=\"nota\">Nenhuma passada salva ainda.</p>"
+           "<ol id=\"feitas\" class=\"feitas\"></ol>"
+           "<p><a id=\"todasFeitas\" hidden>Todas as passadas do evento</a></p>"
+           "<section id=\"seguindo\" hidden><h2>Seguindo</h2><ul id=\"seguidos\" class=\"seguidos\"></ul></section>"
            "<script src=\"/ao-vivo.js\"></script>");
     return documento(QStringLiteral("Ao vivo"), h);
 }

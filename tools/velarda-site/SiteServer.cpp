@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "ErrorHook.h"
+#include "Finalizadas.h"
 #include "PaginaCarro.h"
 #include "PaginaChave.h"
 #include "PaginaCorrida.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrlQuery>
 #include <QUuid>
@@ -92,6 +94,10 @@ SiteServer::SiteServer(QObject *parent) : QObject(parent)
     registraRecursos();
     m_relogio.start();
     connect(&m_aoVivo, &LiveFeed::mudou, this, &SiteServer::publicaAoVivo);
+    m_semeia.setSingleShot(true);
+    m_semeia.setInterval(300);
+    connect(&m_semeia, &QTimer::timeout, this, &SiteServer::semeiaAoVivo);
+    connect(&m_aoVivo, &LiveFeed::eventoMudou, &m_semeia, qOverload<>(&QTimer::start));
 }
 
 SiteServer::~SiteServer()
@@ -114,7 +120,11 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
         return false;
     }
     if (m_cluster.liga(m_banco.db())) {
-        connect(&m_cluster, &SiteCluster::mudou, this, [this](int conta) { m_cache.muda(conta); });
+        connect(&m_cluster, &SiteCluster::mudou, this, [this](int conta) {
+            m_cache.muda(conta);
+            if (!m_semeia.isActive())
+                m_semeia.start();
+        });
         connect(&m_cluster, &SiteCluster::mudou, this, &SiteServer::atualizaFila);
         // The process that follows the hub speaks for the live page; the others pass it on.
         if (opcoes.hubHost.isEmpty())
@@ -122,6 +132,7 @@ bool SiteServer::inicia(const Opcoes &opcoes, QString *erro)
     }
     m_css = guardavel(feita("text/css; charset=utf-8", recurso("estilo.css")));
     m_js = guardavel(feita("text/javascript; charset=utf-8", recurso("ao-vivo.js")));
+    m_seguirJs = guardavel(feita("text/javascript; charset=utf-8", recurso("seguir.js")));
     m_favicon = guardavel(feita("image/svg+xml", recurso("favicon.svg")));
     m_paginaAoVivo = guardavel(html(pagina::aoVivo()));
     m_naoAchada = guardavel(html(pagina::naoAchado(QStringLiteral("Página não encontrada")), 404));
@@ -312,6 +323,8 @@ Resposta SiteServer::atende(const Pedido &p)
                           return emJson ? json(dados::chave(ch)) : html(pagina::chave(ch));
                       });
     }
+    if (c == "/corrida" && !p.item("b").isEmpty())
+        return corridaDaBase(p);
     if (c == "/corrida") {
         const int conta = numero(p, "c"), r = numero(p, "r");
         return pagina(p, "/corrida/" + QByteArray::number(conta) + '/' + QByteArray::number(r), conta,
@@ -322,6 +335,11 @@ Resposta SiteServer::atende(const Pedido &p)
                           m_banco.completaCorrida(cp);
                           return emJson ? json(dados::corrida(cp)) : html(pagina::corrida(cp));
                       });
+    }
+    if (c == "/ao-vivo" && p.item("formato") == "json") {
+        // The very frame the open pages were pushed last.
+        std::lock_guard<std::mutex> l(m_mEstado);
+        return uma(feita("application/json; charset=utf-8", m_estado));
     }
     if (c == "/ao-vivo")
         return Resposta{m_paginaAoVivo, {}};
@@ -335,9 +353,48 @@ Resposta SiteServer::atende(const Pedido &p)
         return Resposta{m_css, {}};
     if (c == "/ao-vivo.js")
         return Resposta{m_js, {}};
+    if (c == "/seguir.js")
+        return Resposta{m_seguirJs, {}};
     if (c == "/favicon.svg")
         return Resposta{m_favicon, {}};
     return Resposta{m_naoAchada, {}};
+}
+
+void SiteServer::semeiaAoVivo()
+{
+    const QStringList ev = m_aoVivo.eventoAtual();
+    if (ev.value(1).isEmpty())
+        return;
+    try {
+        const QPair<int, int> e = m_banco.eventoAoVivo(ev.value(0), ev.value(1), ev.value(2));
+        m_aoVivo.doBanco(e.first ? m_banco.corridasFeitas(e.first, e.second) : QList<CorridaFeita>(), e.first,
+                         e.second);
+    } catch (const VelardaError &ex) {
+        // The hub's pairs still show; the store's come with the next post.
+        qWarning("%s", qPrintable(ex.message()));
+    }
+}
+
+// A run by its station database's identity and its code there: the address
+// a kiosk's ticket can print, which knows nothing of the site's own numbers.
+Resposta SiteServer::corridaDaBase(const Pedido &p)
+{
+    const QString base = QString::fromLatin1(p.item("b")).toLower();
+    const int r = numero(p, "r");
+    static const QRegularExpression identidade(QStringLiteral("^[0-9a-f]{32}$"));
+    const QByteArray chave = "/corrida/b/" + base.toLatin1() + '/' + QByteArray::number(r);
+    if (!identidade.match(base).hasMatch() || r < 0)
+        return Resposta{m_naoAchada, {}};
+    return pagina(p, chave, PageCache::kTodas, [this, base, r](bool emJson) {
+        const int conta = m_banco.contaDaBase(base, r);
+        if (!conta)
+            return naoAchada(emJson, QStringLiteral("Passada não encontrada"));
+        const QByteArray para = "/corrida?c=" + QByteArray::number(conta) + "&r=" + QByteArray::number(r) +
+                                (emJson ? "&formato=json" : "");
+        Pagina pg = feita("text/plain; charset=utf-8", para + '\n', 302);
+        pg.cabecalhos += "Location: " + para + "\r\n";
+        return pg;
+    });
 }
 
 Resposta SiteServer::recebe(const Pedido &req)
@@ -373,6 +430,9 @@ Resposta SiteServer::recebe(const Pedido &req)
             m_cluster.postou(fonte);
             if (QLatin1String(r.especie->tabela) == QLatin1String("fila_pista"))
                 atualizaFila();
+            // Not restarted by every post of a burst: the pairs follow it as it goes.
+            if (!m_semeia.isActive())
+                m_semeia.start();
             return texto(res == SiteStore::Resultado::Novo ? QStringLiteral("ok") : QStringLiteral("existe"));
         } catch (const VelardaError &ex) {
             qWarning("%s", qPrintable(ex.message()));

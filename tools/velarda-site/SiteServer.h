@@ -17,6 +17,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
 #include <functional>
@@ -70,6 +71,9 @@ private:
     void mostraAoVivo(const QByteArray &estado);
     // The call list the live page shows, read again after a post of it.
     void atualizaFila();
+    // The live event's runs the store holds, into the finished pairs.
+    void semeiaAoVivo();
+    Resposta corridaDaBase(const Pedido &p);
 
     Opcoes m_opcoes;
     SiteStore m_banco;
@@ -80,9 +84,11 @@ private:
     std::unique_ptr<RateLimiter> m_limite;
     QHash<QString, int> m_contas;  // CONTROLEWEB -> the site's number; fixed before serving
     std::shared_ptr<const Pagina> m_css, m_js, m_favicon, m_paginaAoVivo, m_naoAchada;
+    std::shared_ptr<const Pagina> m_seguirJs;
     std::mutex m_mEstado;
     QByteArray m_estado;  // the live board as JSON
     QElapsedTimer m_relogio;
+    QTimer m_semeia;  // a burst of posts or the hub's greeting reads the store once
     std::atomic<bool> m_parando{false};
     HttpServer m_http;  // last: its threads stop before the rest goes
 };

@@ -20,6 +20,8 @@
 
 namespace site {
 
+struct CorridaFeita;
+
 struct ConfigBanco {
     QString driver = QStringLiteral("QSQLITE");  // or QPSQL
     QString arquivo;                             // SQLite file
@@ -150,6 +152,15 @@ public:
     void completaCarro(const EventoPagina &e, int codVeiculo, CarroPagina &p);
 
     int contagem(const QString &tabela);
+
+    // The live page's event in the store, by the names the hub gives: the
+    // site's number for its database and its code; {0, 0} when not held.
+    QPair<int, int> eventoAoVivo(const QString &campeonato, const QString &evento, const QString &local);
+    // The event's runs in the order they were raced, for the finished pairs.
+    QList<CorridaFeita> corridasFeitas(int conta, int evento);
+    // The site's number for a station database known by its identity that
+    // holds run `codigo` (the kiosk's ticket knows no other); 0 when none.
+    int contaDaBase(const QString &base, int codigo);
 
 private:
     void atualizaTabelas(const QSqlDatabase &db);
