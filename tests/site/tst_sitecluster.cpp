@@ -102,6 +102,37 @@ private slots:
         QCOMPARE(ultimo.value("lanes").toArray().at(0).toObject().value("piloto").toString(), QString("ANA"));
         QVERIFY(ultimo.value("hub").toBool());
     }
+
+    // A notice holds under 8,000 bytes: a bigger board (a long night's
+    // finished pairs and the call list) still reaches the other processes.
+    void aBigBoardReachesTheOtherProcess()
+    {
+        PgCluster pg;
+        QString erro;
+        if (!pg.inicia(&erro))
+            QSKIP(qPrintable(QStringLiteral("sem PostgreSQL: ") + erro));
+        const QString banco = pg.novoBanco();
+        const auto abre = [&](const QString &nome) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(pg.porta());
+            db.setDatabaseName(banco);
+            db.setUserName(QStringLiteral("velarda"));
+            return db.open() ? db : QSqlDatabase();
+        };
+        const QSqlDatabase da = abre(QStringLiteral("quadro-a")), db = abre(QStringLiteral("quadro-b"));
+        QVERIFY(da.isOpen() && db.isOpen());
+        site::SiteCluster a, b;
+        QVERIFY(a.liga(da));
+        QVERIFY(b.liga(db));
+        QByteArray recebido;
+        connect(&b, &site::SiteCluster::quadro, this, [&](const QByteArray &j) { recebido = j; });
+        for (const QByteArray &quadro : {"{\"fila\":\"" + QByteArray(20000, 'x') + "\"}", QByteArray("{\"fila\":[]}"),
+                                         "{\"fila\":\"" + QByteArray(9000, 'y') + "\"}"}) {
+            a.aoVivo(quadro);
+            QTRY_COMPARE(recebido, quadro);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSiteCluster)

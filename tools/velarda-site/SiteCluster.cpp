@@ -10,6 +10,10 @@ namespace {
 
 const QString kPosts = QStringLiteral("velarda_site_posts");
 const QString kAoVivo = QStringLiteral("velarda_site_ao_vivo");
+// A notice carries under 8,000 bytes; a bigger board goes through this
+// table and its notice says only where to read it.
+constexpr int kMaxAviso = 7000;
+const QString kNaTabela = QStringLiteral("@");
 
 }  // namespace
 
@@ -21,12 +25,17 @@ bool SiteCluster::liga(const QSqlDatabase &db)
     QSqlDriver *d = m_db.driver();
     if (!d->subscribeToNotification(kPosts) || !d->subscribeToNotification(kAoVivo))
         return false;
+    QSqlQuery t(m_db);
+    if (!t.exec(QStringLiteral("create table if not exists ao_vivo_quadro (id integer primary key, estado text)")))
+        qWarning("quadro ao vivo entre processos: %s", qPrintable(t.lastError().text()));
     connect(d, &QSqlDriver::notification, this,
             [this](const QString &nome, QSqlDriver::NotificationSource origem, const QVariant &texto) {
                 if (origem == QSqlDriver::SelfSource)
                     return;  // this process has already done it
                 if (nome == kPosts)
                     emit mudou(texto.toInt());
+                else if (nome == kAoVivo && texto.toString() == kNaTabela)
+                    leQuadro();
                 else if (nome == kAoVivo)
                     emit quadro(texto.toString().toUtf8());
             });
@@ -54,8 +63,28 @@ void SiteCluster::postou(int conta)
 
 void SiteCluster::aoVivo(const QByteArray &json)
 {
-    if (m_ligado)
+    if (!m_ligado)
+        return;
+    if (json.size() < kMaxAviso) {
         avisa(kAoVivo, QString::fromUtf8(json));
+        return;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("insert into ao_vivo_quadro (id, estado) values (1, :estado) "
+                             "on conflict (id) do update set estado = excluded.estado"));
+    q.bindValue(QStringLiteral(":estado"), QString::fromUtf8(json));
+    if (!q.exec()) {
+        qWarning("quadro ao vivo entre processos: %s", qPrintable(q.lastError().text()));
+        return;
+    }
+    avisa(kAoVivo, kNaTabela);
+}
+
+void SiteCluster::leQuadro()
+{
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("select estado from ao_vivo_quadro where id = 1")) && q.next())
+        emit quadro(q.value(0).toString().toUtf8());
 }
 
 }  // namespace site

@@ -29,6 +29,7 @@ signals:
 
 private:
     void avisa(const QString &canal, const QString &texto);
+    void leQuadro();
 
     QSqlDatabase m_db;
     bool m_ligado = false;
