@@ -168,6 +168,18 @@ private slots:
             QCOMPARE(hp[1].pistas[0].breakout, handicap);
             QVERIFY(!hp[1].pistas[1].breakout);  // a first run has no dial-in
         }
+
+        // A handicap pair is decided and measured at the line, with the delay
+        // its tree held, as the run's slip shows it: 8,900 held 0,700 crosses
+        // after 9,500.
+        QList<site::CorridaFeita> d{run(1, 100, "7", "Esquerda", 8.9, "17:00:00"),
+                                    run(2, 101, "8", "Direita", 9.5, "17:00:01")};
+        d[0].dial = 0.7;
+        QHash<QString, double> md;
+        const QList<site::ParFeito> dp = site::Finalizadas::pareia(d, &md);
+        QCOMPARE(dp.size(), 1);
+        QVERIFY(dp[0].pistas[1].vencedor && !dp[0].pistas[0].vencedor);
+        QCOMPARE(site::margem(dp[0]), QString("0,100"));
     }
 
     void hubPairsJoinTheStoresOnceAndStayBounded()

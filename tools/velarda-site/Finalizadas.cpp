@@ -24,6 +24,9 @@ outcome::Lane resultado(const PistaFeita &p)
     l.status = p.status;
     l.desclassificado = p.desclassificado;
     l.total = p.total;
+    // A handicap pair is decided, and its margin measured, at the line:
+    // the same rule and delays as the run's slip.
+    l.dialMs = p.dialMs;
     return l;
 }
 
@@ -167,6 +170,7 @@ QList<ParFeito> Finalizadas::pareia(const QList<CorridaFeita> &corridas, QHash<Q
             l.status = c->status;
             l.bateria = c->bateria;
             l.total = c->total;
+            l.dialMs = c->dial.isNull() ? 0 : int(std::lround(c->dial.toDouble() * 1000));
             l.desclassificado = c->desclassificado || c->status == QLatin1String("Desclass");
             l.codigo = c->codigo;
             l.posAnterior = posicao(categorias[c->codCategoria], c->codVeiculo);

@@ -24,6 +24,7 @@ struct PistaFeita {
     QString numero, piloto, categoria, status, bateria;
     QString posicao, posAnterior;  // "3º"; empty when not known
     double total = 0;              // s; 0 without a time
+    int dialMs = 0;                // the delay the lane's tree held; 0 when none or not known
     bool desclassificado = false;
     bool vencedor = false;
     double melhora = 0;  // s taken off the car's best of the event; 0: no new best
