@@ -87,6 +87,10 @@ void grafico(Html &h, const CarroPagina &c)
         pontos << QString::number(x, 'f', 1) + QLatin1Char(',') + QString::number(y, 'f', 1);
         descricao << rotuloHistorico(lista[i]) + QStringLiteral(": ") + valorHistorico(c, lista[i].valor);
     }
+    // Events of one season need no year; a history across seasons does, or
+    // "13/12" before "15/11" reads as out of order.
+    const bool variosAnos = lista.first().data.year() != lista.last().data.year();
+    const QString formaData = variosAnos ? QStringLiteral("dd/MM/yy") : QStringLiteral("dd/MM");
     const QString titulo = c.lancada ? QStringLiteral("Maior velocidade por evento")
                                      : QStringLiteral("Melhor tempo total por evento");
     h.abre("figure", {{"class", "grafico"}})
@@ -107,7 +111,7 @@ void grafico(Html &h, const CarroPagina &c)
             .fecha("circle")
             .el("text", c.lancada ? velocidade(lista[i].valor) : tempo(lista[i].valor),
                 {{"x", x}, {"y", QString::number(xy[i].second - 8, 'f', 1)}, {"text-anchor", "middle"}})
-            .el("text", lista[i].data.toString(QStringLiteral("dd/MM")),
+            .el("text", lista[i].data.toString(formaData),
                 {{"x", x}, {"y", QString::number(altura - 4)}, {"text-anchor", "middle"}, {"class", "data"}});
     }
     h.fecha("svg").el("figcaption", titulo + (c.lancada ? QStringLiteral(" (km/h)") : QStringLiteral(" (s)"))).fecha("figure");
