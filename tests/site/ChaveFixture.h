@@ -44,14 +44,7 @@ struct ChaveSemeada {
 // Car 200 + i is "#2(i+1)"; the initial rank is 200 … 207.
 inline bool semeiaChave(SiteFixture &f, ChaveSemeada *out)
 {
-    bool ok = true;
-    auto posta = [&](const char *caminho, const web::Fields &campos) {
-        const Resposta r = f.posta(caminho, campos);
-        if (r.primeira() != QLatin1String("ok")) {
-            qWarning("%s: %s", caminho, r.corpo.constData());
-            ok = false;
-        }
-    };
+    Semeador posta{f};
     const web::Fields rev = reg::revisao(reg::kBaseA, 1);
     posta("/server/cad_campeonato.php", reg::campeonato(2, "COPA DA LISTA") + rev);
     posta("/server/cad_categorias.php", reg::categoria(20, "LT", "LISTA", 2) + rev);
@@ -83,5 +76,5 @@ inline bool semeiaChave(SiteFixture &f, ChaveSemeada *out)
     posta("/server/cad_fila_pista.php", reg::fila(2, 6, "22", "24", "ROD2 3X4", "F"));
     posta("/server/cad_fila_pista.php", reg::fila(3, 6, "25", "26", "ROD2 5X6", "F"));
     out->c = f.server->banco().fonte(f.server->banco().conta(kConta), reg::kBaseA);
-    return ok;
+    return posta.ok;
 }

@@ -236,20 +236,28 @@ inline web::Fields com(web::Fields c, const char *nome, const QString &valor)
 }
 }  // namespace reg
 
+// Posts a fixture's records one by one; `ok` stays true while every one
+// was answered "ok" (each other answer is printed).
+struct Semeador {
+    SiteFixture &f;
+    bool ok = true;
+    void operator()(const char *caminho, const web::Fields &campos)
+    {
+        const Resposta r = f.posta(caminho, campos);
+        if (r.primeira() != QLatin1String("ok")) {
+            qWarning("%s: %s", caminho, r.corpo.constData());
+            ok = false;
+        }
+    }
+};
+
 // One championship, two categories, one event, four cars and their runs:
 // DIANTEIRA ranks ANA 9.870, CARLA 11.000 (after a jump start at 9.5), the
 // driver named <script> at 1:05.123; DIEGO's 8.1 is a training run and only
 // his TRASEIRA run of 12.5 ranks.
 inline bool semeia(SiteFixture &f)
 {
-    bool ok = true;
-    auto posta = [&](const char *caminho, const web::Fields &campos) {
-        const Resposta r = f.posta(caminho, campos);
-        if (r.primeira() != QLatin1String("ok")) {
-            qWarning("%s: %s", caminho, r.corpo.constData());
-            ok = false;
-        }
-    };
+    Semeador posta{f};
     posta("/server/cad_campeonato.php", reg::campeonato(1, "COPA SÃO JOÃO"));
     posta("/server/cad_categorias.php", reg::categoria(10, "DT", "DIANTEIRA", 1));
     posta("/server/cad_categorias.php", reg::categoria(11, "TR", "TRASEIRA", 1));
@@ -268,7 +276,7 @@ inline bool semeia(SiteFixture &f)
     run(102, 10, "11,0");
     run(103, 10, "8,1", "Valido", "T");
     run(103, 11, "12,5");
-    return ok;
+    return posta.ok;
 }
 
 // A whole run as the station puts it on its hub, built by the station's own
