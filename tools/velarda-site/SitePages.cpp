@@ -364,10 +364,13 @@ QByteArray naoAchado(const QString &texto)
 QByteArray aoVivo()
 {
     Html h;
-    h.fixo("<h1 id=\"titulo\">Ao vivo</h1><p class=\"sub\" id=\"evento\"></p>"
+    // Everything the script fills stays hidden until its first picture: it
+    // then appears whole instead of pushing what a phone already shows.
+    h.fixo("<h1>Ao vivo</h1>"
            "<noscript><p class=\"aviso\">Esta página precisa de JavaScript para acompanhar a pista ao vivo. "
            "Ative o JavaScript no navegador ou veja os <a href=\"/\">resultados publicados</a>.</p></noscript>"
            "<p id=\"conexao\" class=\"aviso\">Conectando…</p>"
+           "<div id=\"vivo\" hidden><p class=\"sub\" id=\"evento\"></p>"
            "<p id=\"alerta\" class=\"alerta\" role=\"alert\" hidden></p>"
            "<div id=\"arvore\" class=\"arvore\"><span id=\"luzA\"></span><b id=\"fase\">—</b><span id=\"luzB\"></span></div>"
            "<div class=\"pistas\">"
@@ -380,7 +383,7 @@ QByteArray aoVivo()
            "<ol id=\"feitas\" class=\"feitas\"></ol>"
            "<p><a id=\"todasFeitas\" hidden>Todas as passadas do evento</a></p>"
            "<section id=\"seguindo\" hidden><h2>Seguindo</h2><ul id=\"seguidos\" class=\"seguidos\"></ul></section>"
-           "<script src=\"/ao-vivo.js\"></script>");
+           "</div><script src=\"/ao-vivo.js\"></script>");
     return documento(QStringLiteral("Ao vivo"), h);
 }
 

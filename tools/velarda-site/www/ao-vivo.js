@@ -84,8 +84,8 @@
   function desenha(r) {
     if (r.versao < versao) return;  // an older picture arriving late
     versao = r.versao;
-    document.getElementById('titulo').textContent = r.campeonato || 'Ao vivo';
-    document.getElementById('evento').textContent = [r.evento, r.local].filter(Boolean).join(' · ');
+    document.getElementById('evento').textContent = [r.campeonato, r.evento, r.local].filter(Boolean).join(' · ');
+    document.getElementById('vivo').hidden = false;
     var aviso = document.getElementById('conexao');
     aviso.textContent = r.hub ? '' : 'Sem ligação com a estação';
     aviso.className = r.hub ? 'aviso ok' : 'aviso';
