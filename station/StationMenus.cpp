@@ -55,9 +55,23 @@ void ligaMenus(TfrmPrincipal *principal, TDM *dm)
         auto open = c.open;
         menu->setOpener(QLatin1String(c.entry), [open, dm](QWidget *parent) { open(dm, parent); });
     }
-    ligaPublicacao(principal, dm);
+    web::WebAutoPublisher *automatico = ligaPublicacao(principal, dm);
     ligaImagemAoVivo(principal, dm);
-    new FilaConsole(principal, dm);
+    auto *filaConsole = new FilaConsole(principal, dm);
+
+    // A review, a duel decided or a round built in the round area, and a pair
+    // typed into the call list change what the public sees as a save does:
+    // they go out in a turn of their own, not at the next minute.
+    const auto publicaDepois = [menu, dm, automatico](const char *entrada, void (*open)(TDM *, QWidget *)) {
+        menu->setOpener(QLatin1String(entrada), [open, dm, automatico](QWidget *parent) {
+            open(dm, parent);
+            automatico->runSaved();
+        });
+    };
+    publicaDepois("Desclassificar1", &rounds::Desclassificar1Click);
+    publicaDepois("Rodadas1", &rounds::Rodadas1Click);
+    QObject::connect(filaConsole, &FilaConsole::filaMudou, automatico, &web::WebAutoPublisher::runSaved,
+                     Qt::QueuedConnection);
 }
 
 images::AoVivo *ligaImagemAoVivo(TfrmPrincipal *principal, TDM *dm)

@@ -170,6 +170,7 @@ void FilaConsole::btnFilaIncluirClick()
     edtFilaB->clear();
     edtFilaA->setFocus();
     atualiza();
+    emit filaMudou();
 }
 
 void FilaConsole::btnFilaRemoverClick()
@@ -179,6 +180,7 @@ void FilaConsole::btnFilaRemoverClick()
         return;
     fila::remove(m_dm->database(), gridFila->item(linha, 0)->data(Qt::UserRole).toInt());
     atualiza();
+    emit filaMudou();
 }
 
 bool FilaConsole::proximoPar()

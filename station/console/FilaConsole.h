@@ -37,6 +37,10 @@ public slots:
     void btnFilaIncluirClick();
     void btnFilaRemoverClick();
 
+signals:
+    // A pair typed in or taken out here: the public's call list is due.
+    void filaMudou();
+
 private:
     void carregaCategorias();
     void poeNaPista(QChar lane, int categoria, const QString &placa);
