@@ -135,8 +135,12 @@ QStringList LiveFeed::eventoAtual() const
 
 void LiveFeed::doBanco(const QList<CorridaFeita> &corridas, int conta, int evento)
 {
+    const QJsonObject antes = m_finalizadas.json();
     m_finalizadas.doBanco(corridas, conta, evento);
-    difunde();
+    // Every post reads the event again; one that changed none of its pairs
+    // (a car's phone, another event) sends no frame to every open page.
+    if (m_finalizadas.json() != antes)
+        difunde();
 }
 
 void LiveFeed::difunde()
